@@ -204,6 +204,16 @@ void LookupList::setKey(const QVariant &key)
     }
 }
 
+bool LookupList::showsCurrentRow() const
+{
+    if (m_text.isEmpty() || !m_dataset || !m_dataset->isOpen())
+        return false;
+    const int row = m_dataset->currentRow();
+    if (row < 0 || row >= m_dataset->count())
+        return false;
+    return m_dataset->valueAt(row, m_listColumn).toString().compare(m_text, Qt::CaseInsensitive) == 0;
+}
+
 void LookupList::clearChoice()
 {
     applyChoice(QString(), QVariant());

@@ -71,6 +71,11 @@ public:
     QString text() const { return m_text; }
     QVariant key() const { return m_key; }
     bool isChosen() const { return !m_text.isEmpty(); }
+    // The list shows its dataset's current row: its text is not empty and is
+    // that row's list-column text, letter case ignored as in setText. A typed
+    // text that matches no row leaves the current row where it was; readings
+    // taken from the dataset are then not the row the user sees.
+    bool showsCurrentRow() const;
 
     // Selects the first row whose list column matches, letter case ignored.
     void setText(const QString &text);

@@ -174,6 +174,32 @@ private slots:
         QCOMPARE(motor->key().toInt(), 99);
     }
 
+    void showsCurrentRowOnlyForTheRowItShows()
+    {
+        LookupList *pump = list("DBLookupComboboxEh5");
+        Dataset *pumps = pump->dataset();
+        pump->clearChoice();
+        QVERIFY(!pump->showsCurrentRow());
+        pick(pump, QStringLiteral("Насос 1,6 см3/об"));
+        QVERIFY(pump->showsCurrentRow());
+        // Typed in other letter case, the text still names the current row.
+        pump->setFocus();
+        pump->lineEdit()->selectAll();
+        typeText(pump->lineEdit(), QStringLiteral("НАСОС 4,2 СМ3/ОБ"));
+        QVERIFY(pump->showsCurrentRow());
+        // A text matching no row leaves the current row behind.
+        pump->lineEdit()->selectAll();
+        typeText(pump->lineEdit(), QStringLiteral("abc"));
+        QVERIFY(pumps->currentRow() >= 0);
+        QVERIFY(!pump->showsCurrentRow());
+        pump->hidePopup();
+        // The dataset moved by something else: the list no longer shows its row.
+        pump->setText(QStringLiteral("Насос 1,6 см3/об"));
+        QVERIFY(pump->showsCurrentRow());
+        pumps->setCurrentRow(pumps->findRow(QStringLiteral("description"), QStringLiteral("Насос 4,2 см3/об")));
+        QVERIFY(!pump->showsCurrentRow());
+    }
+
     void changeSignalsOnlyOnARealChange()
     {
         LookupList *motor = list("DBLookupComboboxEh2");
