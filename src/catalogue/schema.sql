@@ -323,7 +323,8 @@ CREATE TABLE uservalve (
 );
 
 -- Specification lines keep whole catalogue texts, so description and code
--- carry no length limit.
+-- carry no length limit. The key id identifies a line for updates and keeps
+-- the lines in the order they were appended.
 CREATE TABLE report (
     n           INTEGER,
     description TEXT,
@@ -331,5 +332,6 @@ CREATE TABLE report (
     kol         INTEGER,
     cena        REAL,
     summa       REAL,
-    cenap       REAL
+    cenap       REAL,
+    id          INTEGER PRIMARY KEY AUTOINCREMENT
 );

@@ -1,0 +1,145 @@
+#include "catalogue/reportlines.h"
+
+#include "catalogue/catalogueerror.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace kvartson {
+
+namespace {
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw CatalogueError(query.lastError());
+    return query;
+}
+
+void run(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw CatalogueError(query.lastError());
+}
+
+} // namespace
+
+ReportLines::ReportLines(const QSqlDatabase &db)
+    : m_db(db)
+{
+}
+
+QList<ReportLine> ReportLines::all() const
+{
+    QSqlQuery query = prepared(
+        m_db, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, id FROM report ORDER BY id"));
+    run(query);
+    QList<ReportLine> lines;
+    while (query.next()) {
+        ReportLine line;
+        line.n = query.value(0).toInt();
+        line.description = query.value(1).toString();
+        line.code = query.value(2).toString();
+        line.kol = query.value(3).toInt();
+        line.cena = query.value(4).toDouble();
+        line.summa = query.value(5).toDouble();
+        line.cenap = query.value(6).toDouble();
+        line.id = query.value(7).toLongLong();
+        lines << line;
+    }
+    return lines;
+}
+
+int ReportLines::count() const
+{
+    QSqlQuery query = prepared(m_db, QStringLiteral("SELECT count(*) FROM report"));
+    run(query);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void ReportLines::insert(const ReportLine &line, ReportLine *stored)
+{
+    QSqlQuery query = prepared(m_db, QStringLiteral(
+        "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(line.n);
+    query.addBindValue(line.description);
+    query.addBindValue(line.code);
+    query.addBindValue(line.kol);
+    query.addBindValue(line.cena);
+    query.addBindValue(line.summa);
+    query.addBindValue(line.cenap);
+    run(query);
+    if (stored) {
+        *stored = line;
+        stored->id = query.lastInsertId().toLongLong();
+    }
+}
+
+ReportLine ReportLines::append(const ReportLine &line)
+{
+    ReportLine stored;
+    insert(line, &stored);
+    return stored;
+}
+
+void ReportLines::update(const ReportLine &line)
+{
+    QSqlQuery query = prepared(m_db, QStringLiteral(
+        "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
+        "WHERE id = ?"));
+    query.addBindValue(line.n);
+    query.addBindValue(line.description);
+    query.addBindValue(line.code);
+    query.addBindValue(line.kol);
+    query.addBindValue(line.cena);
+    query.addBindValue(line.summa);
+    query.addBindValue(line.cenap);
+    query.addBindValue(line.id);
+    run(query);
+}
+
+void ReportLines::clear()
+{
+    QSqlQuery query = prepared(m_db, QStringLiteral("DELETE FROM report"));
+    run(query);
+}
+
+void ReportLines::applyDiscount(double percent)
+{
+    const double factor = (100.0 - percent) / 100.0;
+    const bool discounted = percent > 0.0;
+    // The same double arithmetic as cena = cenap * factor, summa = kol * cena.
+    QSqlQuery query = prepared(m_db, QStringLiteral(
+        "UPDATE report SET cena = CASE WHEN ? = 1 THEN cenap * ? ELSE cenap END, "
+        "summa = kol * (CASE WHEN ? = 1 THEN cenap * ? ELSE cenap END)"));
+    query.addBindValue(discounted ? 1 : 0);
+    query.addBindValue(factor);
+    query.addBindValue(discounted ? 1 : 0);
+    query.addBindValue(factor);
+    run(query);
+}
+
+void ReportLines::replaceAll(const QList<ReportLine> &lines)
+{
+    if (!m_db.transaction())
+        throw CatalogueError(m_db.lastError());
+    try {
+        clear();
+        for (const ReportLine &line : lines)
+            insert(line, nullptr);
+    } catch (...) {
+        // What was written before the failing line stays, as a line-by-line
+        // save would have left it.
+        m_db.commit();
+        throw;
+    }
+    if (!m_db.commit()) {
+        const QSqlError error = m_db.lastError();
+        m_db.rollback();
+        throw CatalogueError(error);
+    }
+}
+
+} // namespace kvartson

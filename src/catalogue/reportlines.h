@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kvartson {
+
+// One line of the specification: a row of the table report.
+struct ReportLine
+{
+    int n = 0;
+    QString description;
+    QString code;
+    // A new line starts with one piece at no price until something is filled in.
+    int kol = 1;
+    double cena = 0.0;  // unit price after discount, euro
+    double summa = 0.0; // kol x cena, euro
+    double cenap = 0.0; // list unit price the discount starts from, euro
+    // The row's key; 0 for a line not stored yet.
+    qint64 id = 0;
+
+    friend bool operator==(const ReportLine &, const ReportLine &) = default;
+};
+
+// Every statement on the specification lines. Values go in as bound
+// parameters; the lines come back in the order they were appended.
+// Failures throw CatalogueError with the driver's text.
+class ReportLines
+{
+public:
+    explicit ReportLines(const QSqlDatabase &db);
+
+    QList<ReportLine> all() const;
+    int count() const;
+
+    // Stores a new line and returns it with its key.
+    ReportLine append(const ReportLine &line);
+    // Stores the fields of the line with the line's key.
+    void update(const ReportLine &line);
+    void clear();
+
+    // Prices every line from its list price in one statement: with a positive
+    // percent cena = cenap x (100 - percent) / 100, otherwise cena = cenap;
+    // summa = kol x cena. Range checks belong to the caller.
+    void applyDiscount(double percent);
+
+    // Replaces all lines with the given ones in one transaction. When a line
+    // fails, the lines written before it are kept (committed) and the failure
+    // is thrown; no line is ever half-written.
+    void replaceAll(const QList<ReportLine> &lines);
+
+private:
+    void insert(const ReportLine &line, ReportLine *stored);
+
+    QSqlDatabase m_db;
+};
+
+} // namespace kvartson

@@ -1,0 +1,128 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueerror.h"
+#include "catalogue/reportlines.h"
+#include "support/programfixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+// The specification lines as stored in the catalogue file.
+class ReportLinesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> dir;
+    std::unique_ptr<Catalogue> catalogue;
+
+    ReportLines lines() const { return ReportLines(catalogue->database()); }
+
+    static ReportLine line(int n, int kol, double cenap, const QString &code = {})
+    {
+        ReportLine result;
+        result.n = n;
+        result.description = QStringLiteral("Линия %1").arg(n);
+        result.code = code.isEmpty() ? QStringLiteral("C%1").arg(n) : code;
+        result.kol = kol;
+        result.cenap = cenap;
+        result.cena = cenap;
+        result.summa = kol * cenap;
+        return result;
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        dir = std::make_unique<WorkingDirectory>();
+        catalogue = std::make_unique<Catalogue>();
+        catalogue->connectTo(dir->cataloguePath());
+    }
+
+    void cleanup()
+    {
+        catalogue.reset();
+        dir.reset();
+    }
+
+    void linesComeBackWholeInAppendOrder()
+    {
+        ReportLines report = lines();
+        const QString hostile = QStringLiteral("Плита'); DROP TABLE report; --") + QString(200, QLatin1Char('x'));
+        const ReportLine first = report.append(line(5, 2, 10.5, hostile));
+        const ReportLine second = report.append(line(1, 1, 0));
+        QVERIFY(first.id != 0 && second.id != 0 && first.id != second.id);
+        const QList<ReportLine> stored = report.all();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[0], first);
+        QCOMPARE(stored[1], second);
+        QCOMPARE(stored[0].code, hostile);
+        QCOMPARE(report.count(), 2);
+
+        ReportLine changed = stored[0];
+        changed.kol = 4;
+        changed.summa = 42;
+        changed.description = QStringLiteral("Новое");
+        report.update(changed);
+        QCOMPARE(report.all()[0], changed);
+        QCOMPARE(report.all()[1], second);
+
+        report.clear();
+        QCOMPARE(report.count(), 0);
+    }
+
+    void discountStartsFromListPrice_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("cena");
+        QTest::addColumn<double>("summa");
+        QTest::newRow("10") << 10.0 << 90.0 << 270.0;
+        QTest::newRow("0") << 0.0 << 100.0 << 300.0;
+        QTest::newRow("negative") << -5.0 << 100.0 << 300.0;
+        QTest::newRow("7.5") << 7.5 << 100.0 * 0.925 << 3 * (100.0 * 0.925);
+        QTest::newRow("100") << 100.0 << 0.0 << 0.0;
+    }
+
+    void discountStartsFromListPrice()
+    {
+        QFETCH(double, percent);
+        QFETCH(double, cena);
+        QFETCH(double, summa);
+        ReportLines report = lines();
+        report.append(line(1, 3, 100.0));
+        report.applyDiscount(50);
+        report.applyDiscount(percent);
+        const ReportLine stored = report.all().first();
+        QCOMPARE(stored.cenap, 100.0);
+        QCOMPARE(stored.cena, cena);
+        QCOMPARE(stored.summa, summa);
+    }
+
+    void replaceAllKeepsLinesWrittenBeforeAFailure()
+    {
+        ReportLines report = lines();
+        report.append(line(1, 1, 1));
+        report.replaceAll({line(1, 1, 5), line(2, 2, 6), line(3, 3, 7)});
+        QCOMPARE(report.count(), 3);
+        QCOMPARE(report.all()[2].summa, 21.0);
+
+        // A rule of the file refuses the third line: the two before it stay.
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'bad' "
+            "BEGIN SELECT RAISE(ABORT, 'line refused'); END")));
+        QVERIFY_THROWS_EXCEPTION(CatalogueError,
+                                 report.replaceAll({line(1, 1, 5), line(2, 1, 6), line(3, 1, 7, QStringLiteral("bad")),
+                                                    line(4, 1, 8)}));
+        const QList<ReportLine> kept = report.all();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept[1].n, 2);
+        QVERIFY(!catalogue->database().rollback()); // no transaction left open
+    }
+};
+
+QTEST_MAIN(ReportLinesTest)
+#include "tst_reportlines.moc"
