@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/captions.h"
-#include "app/errorguard.h"
+#include "common/captions.h"
+#include "common/errorguard.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
 #include "configurator/drivegroup.h"

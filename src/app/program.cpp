@@ -1,9 +1,9 @@
 #include "app/program.h"
 
 #include "app/cataloguelock.h"
-#include "app/errorguard.h"
 #include "app/mainwindow.h"
 #include "app/windows.h"
+#include "common/errorguard.h"
 
 #include <QApplication>
 #include <QDialog>

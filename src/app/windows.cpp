@@ -24,7 +24,7 @@ void plainWindow(MainWindow *main, const char *name, const QString &caption, int
 
 void createDialogs(MainWindow *main)
 {
-    new CatalogueEditor(main);
+    new CatalogueEditor(main, main->catalogue(), main->cataloguePassword());
     plainWindow(main, "f_userplate", QStringLiteral("Редактирование плиты"), 520, 200);
     plainWindow(main, "f_report", QStringLiteral("Спецификация"), 833, 675);
     plainWindow(main, "f_uservalve", QStringLiteral("Редактирование распределителей"), 520, 260);

@@ -1,11 +1,10 @@
 #include "calculator/calculatorpage.h"
 
-#include "app/captions.h"
-#include "app/errorguard.h"
-#include "app/numbers.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/catalogueerror.h"
 #include "catalogue/lookuplist.h"
+#include "common/captions.h"
+#include "common/errorguard.h"
+#include "common/numbers.h"
 #include "ui_calculatorpage.h"
 
 #include <QGridLayout>

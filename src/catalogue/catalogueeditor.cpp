@@ -1,11 +1,10 @@
 #include "catalogue/catalogueeditor.h"
 
-#include "app/errorguard.h"
-#include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguegrid.h"
 #include "catalogue/editortablemodel.h"
 #include "catalogue/passwordbox.h"
+#include "common/errorguard.h"
 #include "ui_catalogueeditor.h"
 
 #include <QAction>
@@ -29,8 +28,9 @@ const QList<CatalogueEditor::MenuEntry> &CatalogueEditor::menuEntries()
     return entries;
 }
 
-CatalogueEditor::CatalogueEditor(MainWindow *main)
-    : QDialog(main), m_ui(std::make_unique<Ui::Tf_edit>()), m_main(main), m_model(new EditorTableModel(this))
+CatalogueEditor::CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, const QString &password)
+    : QDialog(mainWindow), m_ui(std::make_unique<Ui::Tf_edit>()), m_main(mainWindow), m_catalogue(catalogue),
+      m_password(password), m_model(new EditorTableModel(this))
 {
     m_ui->setupUi(this);
     m_ui->DBGridEh1->setEditorModel(m_model);
@@ -49,7 +49,7 @@ CatalogueEditor::CatalogueEditor(MainWindow *main)
     addAction(next);
 
     for (const MenuEntry &entry : menuEntries()) {
-        auto *action = main->findChild<QAction *>(QLatin1String(entry.action));
+        auto *action = mainWindow->findChild<QAction *>(QLatin1String(entry.action));
         if (!action)
             continue;
         const QString table = QLatin1String(entry.table);
@@ -90,7 +90,7 @@ void CatalogueEditor::requestAccess(const QString &table)
     const QString typed = askCataloguePassword(m_main);
     if (typed.isEmpty())
         return;
-    if (typed != m_main->cataloguePassword()) {
+    if (typed != m_password) {
         QMessageBox wrong(QMessageBox::NoIcon, QStringLiteral("Кварцон"), QStringLiteral("Неверный пароль"),
                           QMessageBox::Ok, m_main);
         wrong.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
@@ -102,7 +102,7 @@ void CatalogueEditor::requestAccess(const QString &table)
 
 void CatalogueEditor::editTable(const QString &table)
 {
-    Catalogue *catalogue = m_main->catalogue();
+    Catalogue *catalogue = m_catalogue;
     Dataset *edit = catalogue->dataset(QStringLiteral("edit"));
     edit->close();
     edit->setTable(table);
@@ -128,8 +128,8 @@ void CatalogueEditor::done(int result)
     m_find->hide();
     m_headerState = m_ui->DBGridEh1->horizontalHeader()->saveState();
     m_model->clear();
-    if (m_main)
-        m_main->catalogue()->dataset(QStringLiteral("edit"))->close();
+    if (m_catalogue)
+        m_catalogue->dataset(QStringLiteral("edit"))->close();
     QDialog::done(result);
 }
 

@@ -15,13 +15,14 @@ namespace kvartson {
 
 class CatalogueGrid;
 class EditorTableModel;
+class Catalogue;
 class GridFindDialog;
-class MainWindow;
 
 // The catalogue table editor f_edit and the password-protected way into it:
-// each entry of the main menu's "Данные" asks for the catalogue password and
-// then edits its table here, through the main window's dataset `edit`, which
-// is open exactly while the editor is on screen.
+// each entry of the main menu's "Данные" (found among the parent window's
+// actions) asks for the catalogue password and then edits its table here,
+// through the catalogue's dataset `edit`, which is open exactly while the
+// editor is on screen.
 class CatalogueEditor : public QDialog
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     // The entries of "Данные" in menu order, with the table each one edits.
     static const QList<MenuEntry> &menuEntries();
 
-    explicit CatalogueEditor(MainWindow *main);
+    CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, const QString &password);
     ~CatalogueEditor() override;
 
     // The access sequence of one menu entry: the password, then the editor.
@@ -57,7 +58,9 @@ private:
     void setUpColumns();
 
     std::unique_ptr<Ui::Tf_edit> m_ui;
-    QPointer<MainWindow> m_main;
+    QWidget *m_main;
+    QPointer<Catalogue> m_catalogue;
+    QString m_password;
     EditorTableModel *m_model = nullptr;
     GridFindDialog *m_find = nullptr;
     QByteArray m_headerState;

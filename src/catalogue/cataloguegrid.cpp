@@ -1,7 +1,7 @@
 #include "catalogue/cataloguegrid.h"
 
-#include "app/errorguard.h"
 #include "catalogue/editortablemodel.h"
+#include "common/errorguard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "catalogue/editortablemodel.h"
 
-#include "app/numbers.h"
 #include "catalogue/catalogueerror.h"
+#include "common/numbers.h"
 
 #include <QLocale>
 #include <QSqlDriver>

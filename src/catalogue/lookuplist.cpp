@@ -1,8 +1,8 @@
 #include "catalogue/lookuplist.h"
 
-#include "app/errorguard.h"
 #include "catalogue/dataset.h"
 #include "catalogue/stockcolourmodel.h"
+#include "common/errorguard.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,8 +1,8 @@
 #include "configurator/drivegroup.h"
 
-#include "app/errorguard.h"
+#include "common/errorguard.h"
 #include "app/mainwindow.h"
-#include "app/numbers.h"
+#include "common/numbers.h"
 #include "catalogue/boundfield.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"

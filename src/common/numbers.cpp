@@ -1,6 +1,6 @@
-#include "app/numbers.h"
+#include "common/numbers.h"
 
-#include "catalogue/catalogueerror.h"
+#include "common/usererror.h"
 
 #include <QLocale>
 #include <QRegularExpression>

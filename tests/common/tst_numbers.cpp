@@ -1,5 +1,5 @@
-#include "app/numbers.h"
-#include "catalogue/catalogueerror.h"
+#include "common/numbers.h"
+#include "common/usererror.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/errorguard.h"
+#include "common/errorguard.h"
 
-#include "catalogue/catalogueerror.h"
+#include "common/usererror.h"
 
 #include <QMessageBox>
 

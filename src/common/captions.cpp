@@ -1,4 +1,4 @@
-#include "app/captions.h"
+#include "common/captions.h"
 
 #include <QGroupBox>
 
