@@ -1,0 +1,162 @@
+#include "config_files/configurationfile.h"
+
+#include "catalogue/catalogueerror.h"
+#include "config_files/inifile.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace kvartson {
+
+const QString ConfigurationFile::extension = QStringLiteral(".hpk");
+const QString ConfigurationFile::dialogFilter = QStringLiteral("Кварцон Велтарис *.hpk (*.hpk)");
+
+namespace {
+
+const QStringList configurationSections = {
+    "motor", "pump", "block", "tank", "filter", "coupling", "flow",
+    "bracket", "sapun", "manometr", "control", "v&p", "p", "v"};
+
+int flag(bool checked)
+{
+    return checked ? 1 : 0;
+}
+
+// The row numbers n of the keys <prefix><n> that the section really holds, in
+// ascending order and up to count: a count of two thousand million in a file
+// of ten lines costs ten look-ups, not a loop of two thousand million.
+QList<int> rowNumbers(const IniFile &file, const QString &section, const QString &prefix, int count)
+{
+    const QRegularExpression rowKey(
+        QStringLiteral("^%1([1-9][0-9]{0,9})$").arg(QRegularExpression::escape(prefix)),
+        QRegularExpression::CaseInsensitiveOption);
+    QMap<int, bool> numbers;
+    for (const QString &key : file.keys(section)) {
+        const QRegularExpressionMatch match = rowKey.match(key.trimmed());
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 n = match.captured(1).toLongLong(&ok);
+        if (ok && n <= count)
+            numbers.insert(int(n), true);
+    }
+    return numbers.keys();
+}
+
+} // namespace
+
+QString ConfigurationFile::withExtension(const QString &chosenName)
+{
+    if (chosenName.endsWith(extension, Qt::CaseInsensitive))
+        return chosenName;
+    return chosenName + extension;
+}
+
+void ConfigurationFile::write(const QString &filePath, const Configuration &c)
+{
+    IniFile file(filePath);
+
+    file.writeInteger("motor", "volt", c.motorType);
+    file.writeInteger("motor", "type", c.motor);
+    file.writeInteger("motor", "starter", c.starter);
+    file.writeInteger("pump", "gr", c.pumpGroup);
+    file.writeInteger("pump", "type", c.pump);
+    file.writeInteger("block", "type", flag(c.unloading));
+    if (c.unloading) {
+        file.writeInteger("block", "poppet", c.reliefValve);
+        file.writeInteger("block", "coil", c.reliefValve != 0 && c.coil != 0 ? c.coil : 0);
+    }
+    file.writeInteger("tank", "type", c.tankType);
+    file.writeInteger("tank", "volume", c.tank);
+    file.writeInteger("filter", "enable", flag(c.suctionFilter));
+    file.writeInteger("coupling", "type", c.coupling);
+    file.writeInteger("flow", "enable", flag(c.throttle.checked));
+    file.writeInteger("flow", "type", c.throttle.key);
+    file.writeInteger("bracket", "enable", flag(c.feet));
+    file.writeInteger("sapun", "enable", flag(c.fillerCap.checked));
+    file.writeInteger("sapun", "type", c.fillerCap.key);
+    file.writeInteger("manometr", "enable", flag(c.gauge.checked));
+    file.writeInteger("manometr", "type", c.gauge.key);
+    file.writeInteger("control", "enable", flag(c.remoteControl.checked));
+    file.writeInteger("control", "type", c.remoteControl.key);
+    file.writeInteger("v&p", "enable", flag(c.valvesAndPlates));
+
+    // The plate and valve lists are open only while their group is on.
+    const auto plates = c.valvesAndPlates ? c.plates : QList<Configuration::PlateRow>();
+    const auto valves = c.valvesAndPlates ? c.valves : QList<Configuration::ValveRow>();
+    file.writeInteger("p", "count", int(plates.size()));
+    file.writeInteger("v", "count", int(valves.size()));
+    for (qsizetype i = 0; i < plates.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        file.writeInteger("p", "p" + n, plates.at(i).id);
+        file.writeInteger("p", "pk" + n, plates.at(i).quantity);
+    }
+    for (qsizetype i = 0; i < valves.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        file.writeInteger("v", "v" + n, valves.at(i).id);
+        file.writeInteger("v", "vk" + n, valves.at(i).quantity);
+        file.writeString("v", "vv" + n, valves.at(i).voltage);
+    }
+
+    file.save();
+}
+
+Configuration ConfigurationFile::read(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    const QString fullName = info.absoluteFilePath();
+    if (!info.exists())
+        throw UserError(QStringLiteral("Файл %1 не найден").arg(fullName));
+    const IniFile file(filePath);
+    if (!file.existed())
+        throw UserError(QStringLiteral("Не удалось прочитать файл %1").arg(fullName));
+    const bool isConfiguration = std::any_of(configurationSections.cbegin(), configurationSections.cend(),
+                                             [&](const QString &section) { return file.hasSection(section); });
+    if (!isConfiguration)
+        throw UserError(QStringLiteral("Файл %1 не является файлом конфигурации").arg(fullName));
+
+    // The motor, starter and pump count as nothing chosen below 1; every
+    // other key only at exactly 0, so a negative key stays a key that matches
+    // no catalogue row.
+    const auto positiveOrNothing = [](int key) { return key < 1 ? 0 : key; };
+
+    Configuration c;
+    c.motorType = file.readInteger("motor", "volt");
+    c.motor = positiveOrNothing(file.readInteger("motor", "type"));
+    c.starter = positiveOrNothing(file.readInteger("motor", "starter"));
+    c.pumpGroup = file.readInteger("pump", "gr");
+    c.pump = positiveOrNothing(file.readInteger("pump", "type"));
+    c.unloading = file.readInteger("block", "type") != 0;
+    if (c.unloading) {
+        c.reliefValve = file.readInteger("block", "poppet");
+        c.coil = file.readInteger("block", "coil");
+    }
+    c.tankType = file.readInteger("tank", "type");
+    c.tank = file.readInteger("tank", "volume");
+    c.suctionFilter = file.readInteger("filter", "enable") != 0;
+    c.coupling = file.readInteger("coupling", "type");
+    c.throttle = {file.readInteger("flow", "enable") != 0, file.readInteger("flow", "type")};
+    c.feet = file.readInteger("bracket", "enable") != 0;
+    c.fillerCap = {file.readInteger("sapun", "enable") != 0, file.readInteger("sapun", "type")};
+    c.gauge = {file.readInteger("manometr", "enable") != 0, file.readInteger("manometr", "type")};
+    c.remoteControl = {file.readInteger("control", "enable") != 0, file.readInteger("control", "type")};
+    c.valvesAndPlates = file.readInteger("v&p", "enable") != 0;
+
+    if (c.valvesAndPlates) {
+        // Rows are read only as far as the section holds them: a missing row
+        // key is no row, never a row filled from elsewhere.
+        for (int n : rowNumbers(file, "p", "p", file.readInteger("p", "count"))) {
+            const QString number = QString::number(n);
+            c.plates.append({file.readInteger("p", "p" + number), file.readInteger("p", "pk" + number)});
+        }
+        for (int n : rowNumbers(file, "v", "v", file.readInteger("v", "count"))) {
+            const QString number = QString::number(n);
+            c.valves.append({file.readInteger("v", "v" + number), file.readInteger("v", "vk" + number),
+                             file.readString("v", "vv" + number)});
+        }
+    }
+    return c;
+}
+
+} // namespace kvartson
