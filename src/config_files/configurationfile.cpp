@@ -1,6 +1,6 @@
 #include "config_files/configurationfile.h"
 
-#include "catalogue/catalogueerror.h"
+#include "common/usererror.h"
 #include "config_files/inifile.h"
 
 #include <QFileInfo>

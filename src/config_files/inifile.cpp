@@ -1,6 +1,6 @@
 #include "config_files/inifile.h"
 
-#include "catalogue/catalogueerror.h"
+#include "common/usererror.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "catalogue/catalogueerror.h"
+#include "common/usererror.h"
 #include "config_files/configurationfile.h"
 #include "config_files/inifile.h"
 
