@@ -1,7 +1,10 @@
 #include "app/windows.h"
 
 #include "app/mainwindow.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
+#include "specification/linedialog.h"
+#include "specification/specificationwindow.h"
 
 #include <QDialog>
 
@@ -26,10 +29,12 @@ void createDialogs(MainWindow *main)
 {
     new CatalogueEditor(main, main->catalogue(), main->cataloguePassword());
     plainWindow(main, "f_userplate", QStringLiteral("Редактирование плиты"), 520, 200);
-    plainWindow(main, "f_report", QStringLiteral("Спецификация"), 833, 675);
+    LineNumbering numbering{[main] { return main->nextLineNumber(); },
+                            [main](int number) { main->setNextLineNumber(number); }};
+    auto *specification = new SpecificationWindow(main->catalogue()->database(), numbering, main);
     plainWindow(main, "f_uservalve", QStringLiteral("Редактирование распределителей"), 520, 260);
     plainWindow(main, "f_drow", QStringLiteral("Габаритный чертеж"), 928, 653);
-    plainWindow(main, "f_ad", QStringLiteral("Добавление спецификации"), 322, 231);
+    specification->setLineDialog(new LineDialog(main));
 }
 
 } // namespace kvartson

@@ -144,26 +144,32 @@ void CatalogueGrid::deleteCurrentRow()
 
 bool CatalogueGrid::findNext(const QString &text)
 {
-    if (!m_model || text.isEmpty() || m_model->rowCount() == 0)
+    return findNextCell(this, text);
+}
+
+bool findNextCell(QTableView *view, const QString &text)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model || text.isEmpty() || model->rowCount() == 0)
         return false;
     QList<int> order;
-    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
-        const int logical = horizontalHeader()->logicalIndex(visual);
-        if (!isColumnHidden(logical))
+    for (int visual = 0; visual < view->horizontalHeader()->count(); ++visual) {
+        const int logical = view->horizontalHeader()->logicalIndex(visual);
+        if (!view->isColumnHidden(logical))
             order << logical;
     }
     if (order.isEmpty())
         return false;
     const int width = int(order.size());
-    const int total = m_model->rowCount() * width;
-    const QModelIndex current = currentIndex();
+    const int total = model->rowCount() * width;
+    const QModelIndex current = view->currentIndex();
     const int start = current.isValid() ? current.row() * width + int(order.indexOf(current.column())) : -1;
     for (int step = 1; step <= total; ++step) {
         const int position = ((start + step) % total + total) % total;
-        const QModelIndex cell = m_model->index(position / width, order[position % width]);
+        const QModelIndex cell = model->index(position / width, order[position % width]);
         if (cell.data(Qt::DisplayRole).toString().contains(text, Qt::CaseInsensitive)) {
-            setCurrentIndex(cell);
-            scrollTo(cell);
+            view->setCurrentIndex(cell);
+            view->scrollTo(cell);
             return true;
         }
     }
@@ -271,7 +277,7 @@ void CatalogueGridDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     }
 }
 
-GridFindDialog::GridFindDialog(CatalogueGrid *grid, QWidget *parent)
+GridFindDialog::GridFindDialog(QTableView *grid, QWidget *parent)
     : QDialog(parent), m_grid(grid)
 {
     setObjectName(QStringLiteral("FindDialog"));
@@ -300,7 +306,7 @@ void GridFindDialog::findNext()
 {
     if (m_text->text().isEmpty() || !m_grid)
         return;
-    if (!m_grid->findNext(m_text->text()))
+    if (!findNextCell(m_grid, m_text->text()))
         QMessageBox::information(this, QStringLiteral("Кварцон"),
                                  QStringLiteral("Текст «%1» не найден").arg(m_text->text()));
 }

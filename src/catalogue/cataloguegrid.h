@@ -69,20 +69,25 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 };
 
-// The grid's search dialog: a text and "Найти далее".
+// Moves the view to the next cell after the current one, row by row in the
+// shown column order, whose text contains the given text (letter case
+// ignored), wrapping round once. False when no cell has it.
+bool findNextCell(QTableView *view, const QString &text);
+
+// A grid's search dialog: a text and "Найти далее".
 class GridFindDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit GridFindDialog(CatalogueGrid *grid, QWidget *parent);
+    explicit GridFindDialog(QTableView *grid, QWidget *parent);
 
     QLineEdit *textField() const { return m_text; }
     // Finds the next cell with the text; tells the user when there is none.
     void findNext();
 
 private:
-    QPointer<CatalogueGrid> m_grid;
+    QPointer<QTableView> m_grid;
     QLineEdit *m_text = nullptr;
 };
 

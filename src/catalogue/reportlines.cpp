@@ -106,19 +106,22 @@ void ReportLines::clear()
     run(query);
 }
 
-void ReportLines::applyDiscount(double percent)
+void ReportLines::updateAll(const QList<ReportLine> &lines)
 {
-    const double factor = (100.0 - percent) / 100.0;
-    const bool discounted = percent > 0.0;
-    // The same double arithmetic as cena = cenap * factor, summa = kol * cena.
-    QSqlQuery query = prepared(m_db, QStringLiteral(
-        "UPDATE report SET cena = CASE WHEN ? = 1 THEN cenap * ? ELSE cenap END, "
-        "summa = kol * (CASE WHEN ? = 1 THEN cenap * ? ELSE cenap END)"));
-    query.addBindValue(discounted ? 1 : 0);
-    query.addBindValue(factor);
-    query.addBindValue(discounted ? 1 : 0);
-    query.addBindValue(factor);
-    run(query);
+    if (!m_db.transaction())
+        throw CatalogueError(m_db.lastError());
+    try {
+        for (const ReportLine &line : lines)
+            update(line);
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    if (!m_db.commit()) {
+        const QSqlError error = m_db.lastError();
+        m_db.rollback();
+        throw CatalogueError(error);
+    }
 }
 
 void ReportLines::replaceAll(const QList<ReportLine> &lines)

@@ -40,10 +40,8 @@ public:
     void update(const ReportLine &line);
     void clear();
 
-    // Prices every line from its list price in one statement: with a positive
-    // percent cena = cenap x (100 - percent) / 100, otherwise cena = cenap;
-    // summa = kol x cena. Range checks belong to the caller.
-    void applyDiscount(double percent);
+    // Stores the fields of every given line, all or none, in one transaction.
+    void updateAll(const QList<ReportLine> &lines);
 
     // Replaces all lines with the given ones in one transaction. When a line
     // fails, the lines written before it are kept (committed) and the failure

@@ -74,31 +74,26 @@ private slots:
         QCOMPARE(report.count(), 0);
     }
 
-    void discountStartsFromListPrice_data()
+    void updateAllStoresAllOrNone()
     {
-        QTest::addColumn<double>("percent");
-        QTest::addColumn<double>("cena");
-        QTest::addColumn<double>("summa");
-        QTest::newRow("10") << 10.0 << 90.0 << 270.0;
-        QTest::newRow("0") << 0.0 << 100.0 << 300.0;
-        QTest::newRow("negative") << -5.0 << 100.0 << 300.0;
-        QTest::newRow("7.5") << 7.5 << 100.0 * 0.925 << 3 * (100.0 * 0.925);
-        QTest::newRow("100") << 100.0 << 0.0 << 0.0;
-    }
-
-    void discountStartsFromListPrice()
-    {
-        QFETCH(double, percent);
-        QFETCH(double, cena);
-        QFETCH(double, summa);
         ReportLines report = lines();
-        report.append(line(1, 3, 100.0));
-        report.applyDiscount(50);
-        report.applyDiscount(percent);
-        const ReportLine stored = report.all().first();
-        QCOMPARE(stored.cenap, 100.0);
-        QCOMPARE(stored.cena, cena);
-        QCOMPARE(stored.summa, summa);
+        report.append(line(1, 1, 10));
+        report.append(line(2, 2, 20));
+        QList<ReportLine> changed = report.all();
+        changed[0].cena = 9;
+        changed[1].cena = 18;
+        report.updateAll(changed);
+        QCOMPARE(report.all(), changed);
+
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
+            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        QList<ReportLine> refused = changed;
+        refused[0].cena = 1;
+        refused[1].cena = -1;
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, report.updateAll(refused));
+        QCOMPARE(report.all(), changed);
     }
 
     void replaceAllKeepsLinesWrittenBeforeAFailure()

@@ -1,0 +1,169 @@
+#include "specification/specificationwindow.h"
+
+#include "catalogue/cataloguegrid.h"
+#include "common/errorguard.h"
+#include "common/numberkeyfilter.h"
+#include "common/numbers.h"
+#include "common/usererror.h"
+#include "specification/linedialog.h"
+#include "specification/pricing.h"
+#include "specification/reportlinesmodel.h"
+#include "specification/specificationgrid.h"
+
+#include "ui_specificationwindow.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QLineEdit>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initSpecificationResource()
+{
+    Q_INIT_RESOURCE(specification);
+}
+
+namespace kvartson {
+
+SpecificationWindow::SpecificationWindow(const QSqlDatabase &db, LineNumbering numbering, QWidget *parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::Tf_report>()),
+      m_lines(db),
+      m_numbering(std::move(numbering))
+{
+    m_ui->setupUi(this);
+    m_model = new ReportLinesModel(this);
+    SpecificationGrid *lineGrid = m_ui->DBGridEh1;
+    lineGrid->setLinesModel(m_model);
+    lineGrid->addFooterTo(m_ui->reportLayout);
+
+    initSpecificationResource();
+    QToolButton *print = m_ui->SpeedButton1;
+    print->setIcon(QIcon(QStringLiteral(":/specification/pictures/print.svg")));
+    connect(print, &QToolButton::clicked, this, &SpecificationWindow::printRequested);
+
+    QLineEdit *discount = m_ui->Edit1;
+    NumberKeyFilter::install(discount, NumberKeyFilter::Accept::AnyText);
+    connect(discount, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { onDiscountChanged(); }); });
+    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { guarded(this, [this] { onAddLine(); }); });
+    connect(m_ui->SpeedButton3, &QToolButton::clicked, this, [this] { guarded(this, [this] { onEditLine(); }); });
+
+    m_find = new GridFindDialog(lineGrid, this);
+    auto *find = new QAction(QStringLiteral("Найти"), this);
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, &SpecificationWindow::showFindDialog);
+    lineGrid->addAction(find);
+    auto *next = new QAction(QStringLiteral("Найти далее"), this);
+    next->setShortcut(QKeySequence::FindNext);
+    next->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(next, &QAction::triggered, this, &SpecificationWindow::findNext);
+    lineGrid->addAction(next);
+}
+
+SpecificationWindow::~SpecificationWindow() = default;
+
+void SpecificationWindow::setLineDialog(LineDialog *dialog)
+{
+    m_lineDialog = dialog;
+}
+
+SpecificationGrid *SpecificationWindow::grid() const { return m_ui->DBGridEh1; }
+QLineEdit *SpecificationWindow::discountField() const { return m_ui->Edit1; }
+QToolButton *SpecificationWindow::printButton() const { return m_ui->SpeedButton1; }
+
+void SpecificationWindow::showLines()
+{
+    guarded(this, [this] {
+        reload();
+        moveToLastLine();
+    });
+    open();
+    m_ui->DBGridEh1->setFocus();
+}
+
+double SpecificationWindow::discountOf(const QString &text)
+{
+    if (text.isEmpty())
+        return 0.0;
+    const double percent = Numbers::read(text);
+    // More than everything off would turn prices and sums negative.
+    if (percent > 100.0)
+        throw UserError(QStringLiteral("Скидка не может быть больше 100 %"));
+    return percent;
+}
+
+void SpecificationWindow::reload()
+{
+    const QModelIndex current = m_ui->DBGridEh1->currentIndex();
+    m_model->setLines(m_lines.all());
+    if (current.isValid() && current.row() < m_model->rowCount())
+        m_ui->DBGridEh1->setCurrentIndex(m_model->index(current.row(), current.column()));
+}
+
+void SpecificationWindow::moveToLastLine()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    const QModelIndex current = m_ui->DBGridEh1->currentIndex();
+    const QModelIndex last = m_model->index(m_model->rowCount() - 1, current.isValid() ? current.column() : 0);
+    m_ui->DBGridEh1->setCurrentIndex(last);
+    m_ui->DBGridEh1->scrollTo(last);
+}
+
+void SpecificationWindow::onDiscountChanged()
+{
+    const double percent = discountOf(m_ui->Edit1->text());
+    QList<ReportLine> lines = m_lines.all();
+    for (ReportLine &line : lines)
+        line = Pricing::discounted(line, percent);
+    m_lines.updateAll(lines);
+    // One re-read: the grid redraws once, not line by line.
+    reload();
+}
+
+void SpecificationWindow::onAddLine()
+{
+    if (!m_lineDialog)
+        return;
+    ReportLine line; // one piece at no price until the user fills it in
+    line.n = m_numbering.next();
+    m_lineDialog->start(line, [this](const ReportLine &filled) {
+        m_lines.append(filled);
+        // Only a line that is really added takes its number.
+        m_numbering.setNext(m_numbering.next() + 1);
+        reload();
+        moveToLastLine();
+    });
+}
+
+void SpecificationWindow::onEditLine()
+{
+    const QModelIndex current = m_ui->DBGridEh1->currentIndex();
+    if (!m_lineDialog || !current.isValid())
+        return;
+    const ReportLine line = m_model->lines().at(current.row());
+    m_lineDialog->start(line, [this](const ReportLine &filled) {
+        m_lines.update(filled);
+        reload();
+        moveToLastLine();
+    });
+}
+
+void SpecificationWindow::showFindDialog()
+{
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+    m_find->textField()->selectAll();
+    m_find->textField()->setFocus();
+}
+
+void SpecificationWindow::findNext()
+{
+    if (m_find->textField()->text().isEmpty())
+        showFindDialog();
+    else
+        m_find->findNext();
+}
+
+} // namespace kvartson

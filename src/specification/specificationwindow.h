@@ -1,0 +1,84 @@
+#pragma once
+
+#include "catalogue/reportlines.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Tf_report;
+}
+
+class QLineEdit;
+class QToolButton;
+
+namespace kvartson {
+
+class GridFindDialog;
+class LineDialog;
+class ReportLinesModel;
+class SpecificationGrid;
+
+// The program-wide next specification line number, kept by the main window.
+struct LineNumbering
+{
+    std::function<int()> next;
+    std::function<void(int)> setNext;
+};
+
+// The specification window f_report: the lines of report with their total,
+// a discount in percent, hand-made lines added and edited through the line
+// dialog f_ad. The window holds no lines of its own: every change is stored
+// and the lines are read back.
+class SpecificationWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SpecificationWindow(const QSqlDatabase &db, LineNumbering numbering, QWidget *parent = nullptr);
+    ~SpecificationWindow() override;
+
+    // The line dialog is created after this window, in the program's order.
+    void setLineDialog(LineDialog *dialog);
+
+    // Reads the lines and opens the window (modal; returns at once) on the
+    // last line. The discount field keeps its text: lines built since are
+    // shown at the prices they were stored with.
+    void showLines();
+
+    // The discount in percent that a text of the discount field means: 0 for
+    // an empty text. Throws UserError for a text that is not a number and for
+    // a discount above 100.
+    static double discountOf(const QString &text);
+
+    SpecificationGrid *grid() const;
+    ReportLinesModel *linesModel() const { return m_model; }
+    QLineEdit *discountField() const;
+    // The print button stays disabled until the report preview is connected:
+    // it then enables it and listens to printRequested().
+    QToolButton *printButton() const;
+
+signals:
+    void printRequested();
+
+private:
+    void reload();
+    void moveToLastLine();
+    void onDiscountChanged();
+    void onAddLine();
+    void onEditLine();
+    void showFindDialog();
+    void findNext();
+
+    std::unique_ptr<Ui::Tf_report> m_ui;
+    ReportLines m_lines;
+    LineNumbering m_numbering;
+    ReportLinesModel *m_model = nullptr;
+    QPointer<LineDialog> m_lineDialog;
+    GridFindDialog *m_find = nullptr;
+};
+
+} // namespace kvartson

@@ -1,0 +1,533 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/reportlines.h"
+#include "specification/linedialog.h"
+#include "specification/pricing.h"
+#include "specification/reportlinesmodel.h"
+#include "specification/specificationgrid.h"
+#include "specification/specificationwindow.h"
+#include "support/messageboxwatcher.h"
+#include "support/programfixture.h"
+#include "support/userinput.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+// The specification window and its line dialog, driven as a user drives them:
+// discount typed into the field, lines added and edited through the dialog.
+class SpecificationWindowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> fixture;
+    SpecificationWindow *window = nullptr;
+    LineDialog *dialog = nullptr;
+
+    static ReportLine line(int n, int kol, double cenap, const QString &description = {})
+    {
+        ReportLine result;
+        result.n = n;
+        result.description = description.isEmpty() ? QStringLiteral("Позиция %1").arg(n) : description;
+        result.code = QStringLiteral("K-%1").arg(n);
+        result.kol = kol;
+        result.cenap = cenap;
+        result.cena = cenap;
+        result.summa = kol * cenap;
+        return result;
+    }
+
+    ReportLines report() const { return ReportLines(fixture->main()->catalogue()->database()); }
+
+    // What the builder leaves: the lines, the next number, the open window.
+    void build(const QList<ReportLine> &lines)
+    {
+        report().replaceAll(lines);
+        fixture->main()->setNextLineNumber(int(lines.size()) + 1);
+        window->showLines();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    QList<ReportLine> stored() const { return report().all(); }
+    ReportLinesModel *model() const { return window->linesModel(); }
+    QString shown(int row, int column) const { return model()->index(row, column).data().toString(); }
+
+    // The sum of the summa texts the grid shows, read back as a reader would.
+    double shownSum() const
+    {
+        double sum = 0;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            sum += QLocale().toDouble(shown(row, ReportLinesModel::Summa).trimmed());
+        return sum;
+    }
+
+    QString footerSum() const { return window->grid()->footer()->text(ReportLinesModel::Summa); }
+
+    void click(const char *name)
+    {
+        auto *button = window->findChild<QAbstractButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void clickDialog(const char *name)
+    {
+        auto *button = dialog->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static void retype(QLineEdit *field, const QString &text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        typeText(field, text);
+    }
+
+    void fill(const QString &description, const QString &code, const QString &kol, const QString &price)
+    {
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("descriptionEdit")), description);
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("codeEdit")), code);
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit")), kol);
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit")), price);
+    }
+
+    void selectRow(int row)
+    {
+        const QModelIndex index = model()->index(row, 0);
+        QTest::mouseClick(window->grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          window->grid()->visualRect(index).center());
+        QCOMPARE(window->grid()->currentIndex().row(), row);
+    }
+
+    void addLine(const QString &description, const QString &kol, const QString &price)
+    {
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        fill(description, QStringLiteral("H-1"), kol, price);
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+
+    void typeDiscount(const QString &text)
+    {
+        QLineEdit *discount = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        discount->selectAll();
+        QTest::keyClick(discount, Qt::Key_Delete);
+        typeText(discount, text);
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        fixture = std::make_unique<ProgramFixture>();
+        window = fixture->find<SpecificationWindow>(QStringLiteral("f_report"));
+        dialog = fixture->find<LineDialog>(QStringLiteral("f_ad"));
+        QVERIFY(window && dialog);
+    }
+
+    void cleanup()
+    {
+        dialog->reject();
+        window->reject();
+        fixture.reset();
+    }
+
+    void windowShowsLinesAsTheCatalogueHoldsThem()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Спецификация"));
+        QCOMPARE(window->size(), QSize(833, 675));
+        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
+        QVERIFY(!window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->hasFrame());
+        auto *print = window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+        QVERIFY(!print->isEnabled());
+        QCOMPARE(print->toolTip(), QStringLiteral("Печать"));
+        QVERIFY(!print->icon().isNull());
+        QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->text(),
+                 QStringLiteral("Добавить позицию"));
+        QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->text(),
+                 QStringLiteral("Редактировать"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Добавление спецификации"));
+        QCOMPARE(dialog->size(), QSize(322, 231));
+
+        build({line(1, 3, 100.0), line(2, 1, 12.345), line(3, 2, 0.0)});
+        QVERIFY(window->isVisible() && window->isModal());
+        auto *grid = window->findChild<SpecificationGrid *>(QStringLiteral("DBGridEh1"));
+        QCOMPARE(grid, window->grid());
+        const QStringList titles{"№", "Описание", "Код", "К-во", "Цена, евро", "Сумма, евро"};
+        const QList<int> widths{38, 270, 221, 39, 101, 99};
+        for (int column = 0; column < titles.size(); ++column) {
+            QCOMPARE(model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
+            QCOMPARE(grid->horizontalHeader()->sectionSize(column), widths[column]);
+        }
+        QCOMPARE(grid->currentIndex().row(), 2); // opened on the last line
+        QCOMPARE(shown(0, ReportLinesModel::N), QStringLiteral("1"));
+        QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("100,00"));
+        QCOMPARE(shown(0, ReportLinesModel::Summa), QStringLiteral("300,00 "));
+        QCOMPARE(shown(1, ReportLinesModel::Cena), QStringLiteral("12,35"));
+        QCOMPARE(grid->footer()->text(ReportLinesModel::Cena), QStringLiteral("Итого, евро"));
+        QCOMPARE(footerSum(), QStringLiteral("312,35"));
+
+        // Read-only: typing into the grid changes nothing.
+        selectRow(0);
+        QTest::keyClicks(grid, "77");
+        QCOMPARE(stored()[0].description, QStringLiteral("Позиция 1"));
+    }
+
+    void linesAtPriceZeroAreRed()
+    {
+        build({line(1, 1, 5.0), line(2, 1, 0.0)});
+        for (int column = 0; column < ReportLinesModel::ColumnCount; ++column) {
+            QCOMPARE(model()->index(0, column).data(Qt::ForegroundRole), QVariant());
+            QCOMPARE(model()->index(1, column).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        }
+        addLine(QStringLiteral("Ручная"), QStringLiteral("2"), QStringLiteral("0"));
+        QCOMPARE(model()->index(2, ReportLinesModel::Code).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::red));
+    }
+
+    void footerFollowsItsColumns()
+    {
+        build({line(1, 1, 5.0)});
+        SpecificationGrid *grid = window->grid();
+        GridFooter *footer = grid->footer();
+        const auto under = [&](int column) {
+            const QPoint left = grid->viewport()->mapTo(window, QPoint(grid->columnViewportPosition(column), 0));
+            return QPair<int, int>(left.x(), grid->columnWidth(column));
+        };
+        const auto footerCell = [&](int column) {
+            const QRect cell = footer->cellRect(column);
+            return QPair<int, int>(footer->mapTo(window, cell.topLeft()).x(), cell.width());
+        };
+        QCOMPARE(footerCell(ReportLinesModel::Summa), under(ReportLinesModel::Summa));
+        grid->horizontalHeader()->resizeSection(ReportLinesModel::Description, 400);
+        grid->horizontalHeader()->moveSection(ReportLinesModel::Summa, 0);
+        QCOMPARE(footerCell(ReportLinesModel::Summa), under(ReportLinesModel::Summa));
+        QCOMPARE(footerCell(ReportLinesModel::Cena), under(ReportLinesModel::Cena));
+        QCOMPARE(footer->palette().color(QPalette::Window).isValid(), true);
+        const QImage picture = footer->grab().toImage();
+        QCOMPARE(picture.pixelColor(footer->cellRect(ReportLinesModel::N).center()), QColor(255, 255, 234));
+    }
+
+    void discountStartsFromListPrices_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<double>("cena");
+        QTest::addColumn<double>("summa");
+        QTest::addColumn<QString>("fieldShows");
+        QTest::newRow("10") << QStringList{"10"} << 90.0 << 270.0 << "10";
+        QTest::newRow("10 then 0") << QStringList{"10", "0"} << 100.0 << 300.0 << "0";
+        QTest::newRow("10 then empty") << QStringList{"10", ""} << 100.0 << 300.0 << "";
+        QTest::newRow("7.5 with a full stop") << QStringList{"7.5"} << 92.5 << 277.5 << "7,5";
+        QTest::newRow("negative") << QStringList{"10", "-5"} << 100.0 << 300.0 << "-5";
+        QTest::newRow("100") << QStringList{"100"} << 0.0 << 0.0 << "100";
+    }
+
+    void discountStartsFromListPrices()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(double, cena);
+        QFETCH(double, summa);
+        QFETCH(QString, fieldShows);
+        build({line(1, 3, 100.0), line(2, 1, 33.33)});
+        MessageBoxWatcher boxes;
+        for (const QString &text : typed)
+            typeDiscount(text);
+        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), fieldShows);
+        const ReportLine first = stored()[0];
+        QCOMPARE(first.cenap, 100.0);
+        QCOMPARE(first.cena, cena);
+        QCOMPARE(first.summa, summa);
+        QCOMPARE(footerSum(), priceText(shownSum()));
+        QCOMPARE(shownSum(), first.summa + stored()[1].summa);
+    }
+
+    void minusTypedKeyByKey()
+    {
+        build({line(1, 3, 100.0)});
+        MessageBoxWatcher boxes;
+        typeDiscount(QStringLiteral("-5"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("'-' is not a valid floating point value.")});
+        QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Кварцон")});
+        QCOMPARE(stored()[0].cena, 100.0);
+        QCOMPARE(stored()[0].summa, 300.0);
+    }
+
+    void badDiscountChangesNoLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("-") << "-" << "'-' is not a valid floating point value.";
+        QTest::newRow("abc") << "abc" << "'abc' is not a valid floating point value.";
+        QTest::newRow("1,2,3") << "1,2,3" << "'1,2,3' is not a valid floating point value.";
+        QTest::newRow("above 100") << "100,5" << "Скидка не может быть больше 100 %.";
+    }
+
+    void badDiscountChangesNoLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        build({line(1, 3, 100.0)});
+        typeDiscount(QStringLiteral("10"));
+        MessageBoxWatcher boxes;
+        window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(stored()[0].cena, 90.0);
+        QCOMPARE(stored()[0].summa, 270.0);
+        // The grid keeps working.
+        typeDiscount(QStringLiteral("20"));
+        QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("80,00"));
+    }
+
+    void discountRedrawsTheGridOnce()
+    {
+        build({line(1, 1, 1.0), line(2, 2, 2.0), line(3, 3, 3.0)});
+        QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
+        window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(changes.size(), 0);
+    }
+
+    void onlyAddedLinesTakeNumbers()
+    {
+        QList<ReportLine> lines;
+        for (int n = 1; n <= 12; ++n)
+            lines << line(n, 1, 10.0);
+        build(lines);
+
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->filledLine().n, 13);
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit"))->text(), QStringLiteral("1"));
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit"))->text(), QStringLiteral("0"));
+        fill(QStringLiteral("Шланг"), QStringLiteral("SH-1"), QStringLiteral("2"), QStringLiteral("4.5"));
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored().size(), 13);
+        QCOMPARE(stored().last().n, 13);
+        QCOMPARE(stored().last().cenap, 4.5);
+        QCOMPARE(stored().last().summa, 9.0);
+        QCOMPARE(fixture->main()->nextLineNumber(), 14);
+        QCOMPARE(window->grid()->currentIndex().row(), 12);
+
+        // Cancel, Esc and the frame add nothing and take no number.
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        clickDialog("cancelButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->close();
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored().size(), 13);
+        QCOMPARE(fixture->main()->nextLineNumber(), 14);
+
+        // Editing keeps the line's number and takes none.
+        selectRow(3);
+        click("SpeedButton3");
+        QTRY_VERIFY(dialog->isVisible());
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit")), QStringLiteral("5"));
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored()[3].n, 4);
+        QCOMPARE(stored()[3].kol, 5);
+        QCOMPARE(fixture->main()->nextLineNumber(), 14);
+
+        addLine(QStringLiteral("Ещё"), QStringLiteral("1"), QStringLiteral("1"));
+        QCOMPARE(stored().last().n, 14);
+        QCOMPARE(fixture->main()->nextLineNumber(), 15);
+        QList<int> numbers;
+        for (const ReportLine &stored : stored())
+            numbers << stored.n;
+        QCOMPARE(numbers, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    }
+
+    void editingKeepsTheListPriceUnlessThePriceChanges()
+    {
+        build({line(1, 3, 100.0), line(2, 1, 50.0)});
+        typeDiscount(QStringLiteral("10"));
+
+        // Unchanged price: the discount still starts from 100.
+        selectRow(0);
+        click("SpeedButton3");
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit"))->text(), QStringLiteral("90"));
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("descriptionEdit")), QStringLiteral("Новое описание"));
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored()[0].cenap, 100.0);
+        QCOMPARE(stored()[0].cena, 90.0);
+        QCOMPARE(stored()[0].description, QStringLiteral("Новое описание"));
+
+        // A changed price is the new list price.
+        selectRow(1);
+        click("SpeedButton3");
+        QTRY_VERIFY(dialog->isVisible());
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit")), QStringLiteral("60"));
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored()[1].cenap, 60.0);
+        QCOMPARE(stored()[1].cena, 60.0);
+        QCOMPARE(footerSum(), priceText(shownSum()));
+
+        typeDiscount(QStringLiteral("0"));
+        QCOMPARE(stored()[0].cena, 100.0);
+        QCOMPARE(stored()[1].cena, 60.0);
+        QCOMPARE(footerSum(), QStringLiteral("360,00"));
+    }
+
+    void addedLineKeepsItsPriceUnderADiscount()
+    {
+        build({line(1, 1, 100.0)});
+        typeDiscount(QStringLiteral("10"));
+        addLine(QStringLiteral("Ручная"), QStringLiteral("3"), QStringLiteral("20"));
+        QCOMPARE(stored()[1].cena, 20.0);
+        QCOMPARE(stored()[1].summa, 60.0);
+        QCOMPARE(footerSum(), QStringLiteral("150,00"));
+        QCOMPARE(footerSum(), priceText(shownSum()));
+        typeDiscount(QStringLiteral("20"));
+        QCOMPARE(stored()[1].cena, 16.0);
+    }
+
+    void badNumberKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("kol");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty quantity") << "" << "5" << "'' is not a valid floating point value.";
+        QTest::newRow("empty price") << "2" << "" << "'' is not a valid floating point value.";
+        QTest::newRow("lone minus price") << "2" << "-" << "'-' is not a valid floating point value.";
+        QTest::newRow("two separators") << "2" << "1,2,3" << "'1,2,3' is not a valid floating point value.";
+    }
+
+    void badNumberKeepsTheDialogOpen()
+    {
+        QFETCH(QString, kol);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        build({line(1, 1, 10.0)});
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        fill(QStringLiteral("Ручная"), QStringLiteral("R"), kol, price);
+        MessageBoxWatcher boxes;
+        clickDialog("okButton");
+        QTRY_COMPARE(boxes.texts(), QStringList{message});
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"))->text(), QStringLiteral("Ручная"));
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(fixture->main()->nextLineNumber(), 2);
+
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit")), QStringLiteral("2"));
+        retype(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit")), QStringLiteral("5"));
+        clickDialog("okButton");
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(stored().size(), 2);
+        QCOMPARE(stored()[1].n, 2);
+        QCOMPARE(fixture->main()->nextLineNumber(), 3);
+    }
+
+    void numericFieldsTakeOnlyTheirCharacters()
+    {
+        build({line(1, 1, 10.0)});
+        click("SpeedButton2");
+        QTRY_VERIFY(dialog->isVisible());
+        auto *kol = dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit"));
+        auto *price = dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit"));
+        kol->clear();
+        QTest::keyClicks(kol, "1a.2");
+        QCOMPARE(kol->text(), QStringLiteral("12"));
+        price->clear();
+        QTest::keyClicks(price, "3x.5");
+        QCOMPARE(price->text(), QStringLiteral("3,5"));
+    }
+
+    void longTextsStayWhole()
+    {
+        const QString longText = QStringLiteral("Очень длинное описание позиции ").repeated(8);
+        build({line(1, 1, 1.0, longText)});
+        QCOMPARE(stored()[0].description, longText);
+        QCOMPARE(shown(0, ReportLinesModel::Description), longText);
+        auto *delegate = qobject_cast<LineCellDelegate *>(window->grid()->itemDelegate());
+        QVERIFY(delegate);
+        QStyleOptionViewItem option;
+        option.initFrom(window->grid()->viewport());
+        option.widget = window->grid();
+        option.rect = window->grid()->visualRect(model()->index(0, ReportLinesModel::Description));
+        QVERIFY(delegate->isCut(option, model()->index(0, ReportLinesModel::Description)));
+        option.rect = window->grid()->visualRect(model()->index(0, ReportLinesModel::Kol));
+        QVERIFY(!delegate->isCut(option, model()->index(0, ReportLinesModel::Kol)));
+    }
+
+    void findDialogFindsALine()
+    {
+        build({line(1, 1, 1.0), line(2, 1, 2.0, QStringLiteral("Фильтр сливной")), line(3, 1, 3.0)});
+        selectRow(0);
+        QTest::keyClick(window->grid(), Qt::Key_F, Qt::ControlModifier);
+        auto *find = window->findChild<QDialog *>(QStringLiteral("FindDialog"));
+        QTRY_VERIFY(find && find->isVisible());
+        typeText(find->findChild<QLineEdit *>(QStringLiteral("FindText")), QStringLiteral("сливн"));
+        QTest::mouseClick(find->findChild<QPushButton *>(QStringLiteral("FindNext")), Qt::LeftButton);
+        QCOMPARE(window->grid()->currentIndex().row(), 1);
+        find->close();
+    }
+
+    void pricing_data()
+    {
+        QTest::addColumn<int>("kol");
+        QTest::addColumn<double>("cenap");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("cena");
+        QTest::addColumn<double>("summa");
+        QTest::newRow("no discount keeps the list price") << 3 << 12.345 << 0.0 << 12.345 << 37.04;
+        QTest::newRow("discount to the cent") << 3 << 33.33 << 7.5 << 30.83 << 92.49;
+        QTest::newRow("negative is none") << 2 << 10.0 << -5.0 << 10.0 << 20.0;
+        QTest::newRow("everything off") << 2 << 10.0 << 100.0 << 0.0 << 0.0;
+    }
+
+    void pricing()
+    {
+        QFETCH(int, kol);
+        QFETCH(double, cenap);
+        QFETCH(double, percent);
+        QFETCH(double, cena);
+        QFETCH(double, summa);
+        ReportLine priced = Pricing::discounted(line(1, kol, cenap), percent);
+        QCOMPARE(priced.cenap, cenap);
+        QCOMPARE(priced.cena, cena);
+        QCOMPARE(priced.summa, summa);
+    }
+
+    void pictures()
+    {
+        const QString folder = qEnvironmentVariable("KVARTSON_PICTURES");
+        if (folder.isEmpty())
+            QSKIP("set KVARTSON_PICTURES to a folder to look at the window");
+        QList<ReportLine> lines;
+        for (int n = 1; n <= 12; ++n)
+            lines << line(n, n % 3 + 1, n == 5 ? 0.0 : 10.5 * n,
+                          n == 3 ? QStringLiteral("Очень длинное описание позиции, которое не помещается в столбец целиком")
+                                 : QString());
+        build(lines);
+        typeDiscount(QStringLiteral("7.5"));
+        window->grab().save(folder + QStringLiteral("/f_report.png"));
+        click("SpeedButton3");
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->grab().save(folder + QStringLiteral("/f_ad.png"));
+    }
+};
+
+QTEST_MAIN(SpecificationWindowTest)
+#include "tst_specificationwindow.moc"
