@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTableView>
 #include <QTextLayout>
@@ -78,6 +79,8 @@ LookupList::LookupList(QWidget *parent)
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    // The row under the mouse is highlighted, as in any drop-down.
+    m_view->setMouseTracking(true);
     layout->addWidget(m_view);
     m_colourModel = new StockColourModel(this);
     m_view->setModel(m_colourModel);
@@ -118,13 +121,15 @@ void LookupList::setTextLines(int lines)
 {
     m_textLines = qMax(1, lines);
     if (m_textLines > 1 && !m_wrappedText) {
+        // An opaque cover over the edit field: while it is shown, the field's
+        // one-line text is underneath it, unseen, in its usual colour.
         m_wrappedText = new QLabel(lineEdit());
         m_wrappedText->setObjectName(QStringLiteral("wrappedText"));
         m_wrappedText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_wrappedText->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // Drawn in the window-text colour: the edit field's own text colour is
-        // made transparent while the wrapped text is shown.
-        m_wrappedText->setForegroundRole(QPalette::WindowText);
+        m_wrappedText->setAutoFillBackground(true);
+        m_wrappedText->setBackgroundRole(QPalette::Base);
+        m_wrappedText->setForegroundRole(QPalette::Text);
     }
     const int frame = height() - lineEdit()->height();
     setMinimumHeight(m_textLines * fontMetrics().lineSpacing() + qMax(frame, 6) + 2);
@@ -135,17 +140,15 @@ void LookupList::updateWrappedText()
 {
     if (!m_wrappedText)
         return;
-    const bool typing = lineEdit()->hasFocus() && !lineEdit()->isReadOnly();
-    const QRect area = lineEdit()->rect().adjusted(2, 0, -2, 0);
-    m_wrappedText->setText(wrappedToLines(m_text, m_wrappedText->font(), area.width(), m_textLines));
-    m_wrappedText->setGeometry(area);
+    const bool typing = m_typing && !lineEdit()->isReadOnly();
+    m_wrappedText->setPalette(lineEdit()->palette());
+    m_wrappedText->setGeometry(lineEdit()->rect());
+    // The text starts where the edit field's own text starts.
+    const int indent = 2;
+    m_wrappedText->setContentsMargins(indent, 0, indent, 0);
+    m_wrappedText->setText(
+        wrappedToLines(m_text, m_wrappedText->font(), m_wrappedText->contentsRect().width(), m_textLines));
     m_wrappedText->setVisible(!typing);
-    // The one-line text of the edit field stays underneath, unseen, until the
-    // user types.
-    QPalette palette = lineEdit()->palette();
-    const QColor text = QApplication::palette().color(QPalette::Active, QPalette::Text);
-    palette.setColor(QPalette::Text, typing ? text : QColor(Qt::transparent));
-    lineEdit()->setPalette(palette);
 }
 
 void LookupList::setPickOnly(bool pickOnly)
@@ -173,10 +176,15 @@ void LookupList::applyColumns()
     const QAbstractItemModel *model = m_dataset->model();
     for (int column = 0; column < model->columnCount(); ++column)
         m_view->setColumnHidden(column, true);
+    // The columns stand in the order the list gives, not the table's.
+    QHeaderView *header = m_view->horizontalHeader();
+    int visual = 0;
     for (const Column &column : std::as_const(m_columns)) {
         const int index = m_dataset->columnIndex(column.name);
-        if (index >= 0)
-            m_view->setColumnHidden(index, !column.visible);
+        if (index < 0)
+            continue;
+        m_view->setColumnHidden(index, !column.visible);
+        header->moveSection(header->visualIndex(index), visual++);
     }
 }
 
@@ -224,8 +232,16 @@ void LookupList::chooseRow(int row)
     hidePopup();
     if (!m_dataset || !m_dataset->isOpen() || row < 0 || row >= m_dataset->count())
         return;
+    m_typing = false;
     selectRow(row);
-    lineEdit()->selectAll();
+    selectFromStart();
+    updateWrappedText();
+}
+
+void LookupList::selectFromStart()
+{
+    const int length = lineEdit()->text().size();
+    lineEdit()->setSelection(length, -length);
 }
 
 void LookupList::selectRow(int row)
@@ -236,6 +252,10 @@ void LookupList::selectRow(int row)
 
 void LookupList::applyChoice(const QString &text, const QVariant &key)
 {
+    // Anything but the user's typing ends the typing: a pick, a step, a text
+    // set by the program.
+    if (lineEdit()->text() != text)
+        m_typing = false;
     const bool textChanged = text != m_text;
     const bool keyChanged = !(key == m_key) || key.isNull() != m_key.isNull();
     m_text = text;
@@ -262,6 +282,7 @@ void LookupList::onTextEdited(const QString &text)
 {
     if (m_pickOnly)
         return;
+    m_typing = true;
     guarded(this, [&] { followTypedText(text); });
 }
 
@@ -281,17 +302,28 @@ void LookupList::followTypedText(const QString &text)
     highlightPrefix(text);
 }
 
-void LookupList::highlightPrefix(const QString &text)
+bool LookupList::highlightPrefix(const QString &text)
 {
     if (!m_dataset || !m_dataset->isOpen() || text.isEmpty())
-        return;
+        return false;
     for (int row = 0; row < m_dataset->count(); ++row) {
         if (m_dataset->valueAt(row, m_listColumn).toString().startsWith(text, Qt::CaseInsensitive)) {
             m_view->selectRow(row);
             m_view->scrollTo(m_colourModel->index(row, 0));
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void LookupList::searchTypedPrefix(const QString &typed)
+{
+    // "24" goes on from "2" to the row that begins with "24"; a character that
+    // continues no row starts a new search.
+    if (highlightPrefix(m_typedPrefix + typed))
+        m_typedPrefix += typed;
+    else if (highlightPrefix(typed))
+        m_typedPrefix = typed;
 }
 
 bool LookupList::hasInputFocus() const
@@ -314,87 +346,117 @@ void LookupList::openDropDown()
     if (!isEnabled() || !m_dataset)
         return;
     applyColumns();
-    const int rowHeight = fontMetrics().height() + 4;
+    m_typedPrefix.clear();
+    const int rowHeight = m_view->fontMetrics().height() + 4;
     m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
     const int rows = qBound(1, m_dataset->count(), m_dropDownRows);
     const int frame = 2 * m_popup->frameWidth();
-    const int popupWidth = qMax(m_dropDownWidth > 0 ? m_dropDownWidth : width(), 60);
-    const bool needsScrollBar = m_dataset->count() > m_dropDownRows;
-    const int innerWidth = popupWidth - frame
-        - (needsScrollBar ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
-
-    // Fixed widths are kept while they fit; columns without a width (the
-    // descriptions) share what is left and never get less than 70 percent.
-    QList<QPair<int, int>> shown; // model column, configured width
-    int fixed = 0;
-    int flexible = 0;
-    for (const Column &column : std::as_const(m_columns)) {
-        const int index = m_dataset->columnIndex(column.name);
-        if (index < 0 || !column.visible)
-            continue;
-        shown.append({index, column.width});
-        if (column.width > 0)
-            fixed += column.width;
-        else
-            ++flexible;
-    }
-    const int flexibleSpace = flexible > 0 ? qMax(innerWidth - fixed, innerWidth * 7 / 10) : 0;
-    const double fixedScale = fixed > 0 ? qMin(1.0, double(innerWidth - flexibleSpace) / fixed) : 1.0;
-    int used = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        const auto [index, configured] = shown.at(i);
-        int width = configured > 0 ? int(configured * fixedScale) : flexibleSpace / flexible;
-        if (i == shown.size() - 1)
-            width = qMax(innerWidth - used, 20);
-        m_view->setColumnWidth(index, width);
-        used += width;
-    }
-
-    m_popup->resize(popupWidth, rows * rowHeight + frame);
+    // The view's own minimum would leave an empty strip below a short list.
+    m_view->setMinimumSize(20, rowHeight);
+    sizeColumns();
+    m_popup->resize(m_popup->width(), rows * rowHeight + frame);
     QPoint below = mapToGlobal(QPoint(0, height()));
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         if (below.y() + m_popup->height() > available.bottom())
             below.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
-        below.setX(qBound(available.left(), below.x(), qMax(available.left(), available.right() - m_popup->width())));
+        below.setX(qBound(available.left(), below.x(), qMax(available.left(), available.right() + 1 - m_popup->width())));
     }
     m_popup->move(below);
 
     m_view->clearSelection();
     const int current = m_key.isNull() ? -1 : m_dataset->findRow(idColumn, m_key);
-    if (current >= 0)
+    if (current >= 0) {
         m_view->selectRow(current);
-    else if (!m_text.isEmpty())
+        m_view->scrollTo(m_colourModel->index(current, 0));
+    } else if (!m_text.isEmpty()) {
         highlightPrefix(m_text);
+    }
     m_popup->show();
     m_view->setFocus();
+    updateWrappedText();
+}
+
+void LookupList::sizeColumns()
+{
+    // Every row is shown whole: each column is as wide as its widest text,
+    // never narrower than a width the list gives; the drop-down is at least
+    // its given width (or the list's) and at most the screen's. Extra room
+    // goes to the last column; on a narrow screen the columns give up room in
+    // proportion.
+    const int count = m_dataset->count();
+    const bool needsScrollBar = count > m_dropDownRows;
+    const int scrollBar = needsScrollBar ? m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view) : 0;
+    const int frame = 2 * m_popup->frameWidth();
+    const int cellMargin = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    const QFontMetrics metrics = m_view->fontMetrics();
+
+    QList<QPair<int, int>> shown; // model column, width
+    int contents = 0;
+    for (const Column &column : std::as_const(m_columns)) {
+        const int index = m_dataset->columnIndex(column.name);
+        if (index < 0 || !column.visible)
+            continue;
+        int widest = 0;
+        for (int row = 0; row < count; ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(m_colourModel->index(row, index).data().toString()));
+        const int width = qMax(column.width, widest + cellMargin);
+        shown.append({index, width});
+        contents += width;
+    }
+    const int given = qMax(m_dropDownWidth > 0 ? m_dropDownWidth : width(), 60);
+    int popupWidth = qMax(given, contents + scrollBar + frame);
+    if (const QScreen *screen = this->screen())
+        popupWidth = qMin(popupWidth, screen->availableGeometry().width());
+    const int inner = popupWidth - scrollBar - frame;
+    const double scale = contents > inner && contents > 0 ? double(inner) / contents : 1.0;
+    int used = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const auto [index, wanted] = shown.at(i);
+        const int width = i == shown.size() - 1 ? qMax(inner - used, 20) : int(wanted * scale);
+        m_view->setColumnWidth(index, width);
+        used += width;
+    }
+    m_popup->resize(popupWidth, m_popup->height());
 }
 
 void LookupList::hidePopup()
 {
     m_popup->hide();
+    m_typedPrefix.clear();
+    updateWrappedText();
 }
 
 bool LookupList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lineEdit()) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize)
             updateWrappedText();
         if (event->type() == QEvent::MouseButtonPress && m_dropOnClick && isEnabled() && !isDropDownVisible()) {
             QComboBox::eventFilter(watched, event);
             showPopup();
             return false;
         }
+    } else if (watched == m_view->viewport() && event->type() == QEvent::MouseMove) {
+        const QModelIndex under = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (under.isValid() && !m_view->selectionModel()->isRowSelected(under.row(), QModelIndex()))
+            m_view->selectRow(under.row());
     } else if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: {
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            // Tab picks the highlighted row as Enter does, then moves on.
             const QModelIndexList selected = m_view->selectionModel()->selectedRows();
             if (!selected.isEmpty())
                 guarded(this, [&] { chooseRow(selected.first().row()); });
             else
                 hidePopup();
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
         case Qt::Key_Escape:
@@ -410,8 +472,8 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event)
             return false;
         default:
             if (m_pickOnly) {
-                if (!key->text().isEmpty())
-                    guarded(this, [&] { highlightPrefix(key->text()); });
+                if (!key->text().isEmpty() && key->text().at(0).isPrint())
+                    guarded(this, [&] { searchTypedPrefix(key->text()); });
                 return true;
             }
             // Typing goes on in the edit field while the drop-down is open.
@@ -452,10 +514,39 @@ bool LookupList::stepOrDropDown(const QKeyEvent *event)
     const QString typed = event->text();
     if (m_pickOnly && m_autoDrop && !typed.isEmpty() && typed.at(0).isPrint()) {
         openDropDown();
-        highlightPrefix(typed);
+        searchTypedPrefix(typed);
         return true;
     }
     return false;
+}
+
+void LookupList::focusInEvent(QFocusEvent *event)
+{
+    // The combo box hands focus to its edit field directly, past any event
+    // filter; a Tab into the list selects the whole text, which would leave
+    // the field scrolled to the text's end.
+    QComboBox::focusInEvent(event);
+    if (!lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text())
+        selectFromStart();
+    updateWrappedText();
+}
+
+void LookupList::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    // Leaving the list ends the typing unless the user only went on into its
+    // drop-down.
+    if (!isDropDownVisible()) {
+        m_typing = false;
+        lineEdit()->setCursorPosition(0);
+    }
+    updateWrappedText();
+}
+
+void LookupList::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    updateWrappedText();
 }
 
 void LookupList::changeEvent(QEvent *event)

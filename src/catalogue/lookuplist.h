@@ -84,8 +84,8 @@ public:
     // Empties text and key; the dataset's current row stays where it was.
     void clearChoice();
 
-    // A list of two or more lines shows its text word-wrapped while the user
-    // is not typing in it.
+    // A list of two or more lines shows its text word-wrapped, from its
+    // start, while the user is not typing in it.
     void setTextLines(int lines);
     int textLines() const { return m_textLines; }
 
@@ -101,6 +101,8 @@ public:
     void hidePopup() override;
     bool isDropDownVisible() const;
     QTableView *dropDownView() const { return m_view; }
+    // The word-wrapped text of a list of two or more lines; null otherwise.
+    QLabel *wrappedTextLabel() const { return m_wrappedText; }
 
 signals:
     void listTextChanged(const QString &text);
@@ -110,6 +112,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // A pick by the user: closes the drop-down, then selects the row.
@@ -121,8 +126,15 @@ private:
     void followTypedText(const QString &text);
     void openDropDown();
     bool stepOrDropDown(const QKeyEvent *event);
-    void highlightPrefix(const QString &text);
+    bool highlightPrefix(const QString &text);
+    // Moves the highlight to the first row that begins with what the user has
+    // typed into the open drop-down of a pick-only list.
+    void searchTypedPrefix(const QString &typed);
+    // Selects the whole text with the cursor at its start, so that the field
+    // shows the text's beginning and typing replaces it.
+    void selectFromStart();
     void applyColumns();
+    void sizeColumns();
     void updateBackground();
     void updateWrappedText();
 
@@ -141,6 +153,9 @@ private:
 
     int m_textLines = 1;
     QLabel *m_wrappedText = nullptr;
+    // The user has typed into the field since the last pick or focus change.
+    bool m_typing = false;
+    QString m_typedPrefix;
 
     QFrame *m_popup = nullptr;
     QTableView *m_view = nullptr;

@@ -6,10 +6,13 @@
 #include "support/userinput.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -120,21 +123,236 @@ private slots:
         QTest::addColumn<QString>("listName");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("width");
-        QTest::newRow("motor") << "DBLookupComboboxEh2" << 10 << 380;
-        QTest::newRow("relief valve") << "DBLookupComboboxEh6" << 10 << 281;
-        QTest::newRow("coupling") << "DBLookupComboboxEh12" << 8 << 320;
+        QTest::addColumn<QString>("fixedColumn");
+        QTest::addColumn<int>("fixedWidth");
+        QTest::newRow("motor") << "DBLookupComboboxEh2" << 10 << 380 << "brand" << 520;
+        QTest::newRow("relief valve") << "DBLookupComboboxEh6" << 10 << 281 << "description" << 400;
+        QTest::newRow("coupling") << "DBLookupComboboxEh12" << 8 << 320 << QString() << 0;
     }
 
+    // The widths a list gives are minimums: the drop-down and its fixed
+    // columns are never narrower.
     void dropDownSizes()
     {
         QFETCH(QString, listName);
         QFETCH(int, rows);
         QFETCH(int, width);
+        QFETCH(QString, fixedColumn);
+        QFETCH(int, fixedWidth);
         LookupList *lookup = list(listName);
         QCOMPARE(lookup->dropDownRows(), rows);
         openDropDown(lookup);
-        QCOMPARE(lookup->dropDownView()->window()->width(), width);
+        QVERIFY2(lookup->dropDownView()->window()->width() >= width,
+                 qPrintable(QString::number(lookup->dropDownView()->window()->width())));
+        if (!fixedColumn.isEmpty())
+            QVERIFY(lookup->dropDownView()->columnWidth(lookup->dataset()->columnIndex(fixedColumn)) >= fixedWidth);
         lookup->hidePopup();
+    }
+
+    void dropDownShowsLongRowsWhole()
+    {
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO pump (id, id_type, brand, code, description, euro, stock, vol) VALUES "
+            "(90, 10, 'X', 'P-90', 'Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый, "
+            "с фланцем SAE A и портами G1/4', 10, 1, 0.25);"));
+        QVERIFY(fixture->activate());
+        LookupList *pump = list("DBLookupComboboxEh5");
+        openDropDown(pump);
+        QTableView *view = pump->dropDownView();
+        const int column = pump->dataset()->columnIndex(QStringLiteral("description"));
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString text = view->model()->index(row, column).data().toString();
+            QVERIFY2(view->fontMetrics().horizontalAdvance(text) + margin <= view->columnWidth(column), qPrintable(text));
+        }
+        QVERIFY(view->window()->width() > pump->width());
+        QVERIFY(view->window()->width() <= pump->screen()->availableGeometry().width());
+        QVERIFY(view->window()->frameGeometry().right() <= pump->screen()->availableGeometry().right());
+        pump->hidePopup();
+    }
+
+    // Rows fill the drop-down exactly: no empty strip below a short list.
+    void shortListsHaveNoEmptyRow()
+    {
+        pick(list("DBLookupComboboxEh1"), QStringLiteral("24 В"));
+        LookupList *starter = list("DBLookupComboboxEh3");
+        openDropDown(starter);
+        QTableView *view = starter->dropDownView();
+        const int rows = view->model()->rowCount();
+        QVERIFY(rows > 0 && rows < starter->dropDownRows());
+        QCOMPARE(view->viewport()->height(), rows * view->rowHeight(0));
+        starter->hidePopup();
+    }
+
+    void dropDownColumnsInTheListsOrder()
+    {
+        LookupList *motor = list("DBLookupComboboxEh2");
+        Dataset *motors = motor->dataset();
+        // The table holds brand before description; the list asks the other way round.
+        QVERIFY(motors->columnIndex(QStringLiteral("brand")) < motors->columnIndex(QStringLiteral("description")));
+        motor->setDropDownColumns({{QStringLiteral("description")}, {QStringLiteral("brand"), 60}});
+        openDropDown(motor);
+        const QHeaderView *header = motor->dropDownView()->horizontalHeader();
+        QVERIFY(header->visualIndex(motors->columnIndex(QStringLiteral("description")))
+                < header->visualIndex(motors->columnIndex(QStringLiteral("brand"))));
+        QVERIFY(motor->dropDownView()->columnViewportPosition(motors->columnIndex(QStringLiteral("description"))) == 0);
+        motor->hidePopup();
+    }
+
+    void rowUnderTheMouseIsHighlighted()
+    {
+        LookupList *motor = list("DBLookupComboboxEh2");
+        openDropDown(motor);
+        QTableView *view = motor->dropDownView();
+        const QModelIndex third = view->model()->index(2, motor->dataset()->columnIndex(QStringLiteral("description")));
+        QTest::mouseMove(view->viewport(), view->visualRect(third).center());
+        QTRY_VERIFY(view->selectionModel()->isRowSelected(2, QModelIndex()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(motor->text(), third.data().toString());
+    }
+
+    void tabInAnOpenDropDownPicksAndMovesOn()
+    {
+        LookupList *pump = list("DBLookupComboboxEh5");
+        openDropDown(pump);
+        QTableView *view = pump->dropDownView();
+        QTest::keyClick(view, Qt::Key_Down);
+        const QModelIndexList selected = view->selectionModel()->selectedRows(pump->dataset()->columnIndex(QStringLiteral("description")));
+        QCOMPARE(selected.size(), 1);
+        const QString highlighted = selected.first().data().toString();
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(!pump->isDropDownVisible());
+        QCOMPARE(pump->text(), highlighted);
+        QTRY_VERIFY(QApplication::focusWidget() && !pump->isAncestorOf(QApplication::focusWidget())
+                    && QApplication::focusWidget() != pump);
+    }
+
+    void typeListsMatchTheTypedPrefix()
+    {
+        LookupList *motorType = list("DBLookupComboboxEh1");
+        motorType->setFocus();
+        QTRY_VERIFY(motorType->hasFocus());
+        QTest::keyClick(motorType, '2');
+        QVERIFY(motorType->isDropDownVisible());
+        QTest::keyClick(motorType->dropDownView(), '4');
+        QTest::keyClick(motorType->dropDownView(), Qt::Key_Return);
+        QCOMPARE(motorType->text(), QStringLiteral("24 В"));
+    }
+
+    // The two-line motor list shows its text wrapped, from its start, in the
+    // text colour, after every way in and out; while the user types it shows
+    // the typed one-line text.
+    void twoLineList_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"mouse pick", "keyboard pick", "tab in", "tab out", "typing"})
+            QTest::newRow(way) << QString::fromLatin1(way);
+    }
+
+    void twoLineList()
+    {
+        QFETCH(QString, way);
+        const QString longText = QStringLiteral("Электродвигатель АИР80В4 1,5 кВт 1400 об/мин 380 В, фланец IM3681");
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO motor (id, id_type, brand, code, description, euro, stock, rpm, pow, dimid) VALUES "
+            "(7, 1, 'ВЭМЗ', 'M-151', '%1', 150, 1, 1400, 1.5, 2);").arg(longText));
+        QVERIFY(fixture->activate());
+        LookupList *motorType = list("DBLookupComboboxEh1");
+        LookupList *motor = list("DBLookupComboboxEh2");
+        QLabel *wrapped = motor->wrappedTextLabel();
+        QVERIFY(wrapped);
+        QCOMPARE(motor->textLines(), 2);
+        QTableView *view = motor->dropDownView();
+        const int column = motor->dataset()->columnIndex(QStringLiteral("description"));
+
+        bool typing = false;
+        if (way == QLatin1String("mouse pick")) {
+            pick(motor, longText);
+        } else if (way == QLatin1String("keyboard pick")) {
+            motor->setFocus();
+            QTRY_VERIFY(motor->hasFocus());
+            QTest::keyClick(motor, Qt::Key_Down, Qt::AltModifier);
+            QVERIFY(motor->isDropDownVisible());
+            for (int step = 0; step < 10 && motor->isDropDownVisible(); ++step) {
+                const QModelIndexList selected = view->selectionModel()->selectedRows(column);
+                if (!selected.isEmpty() && selected.first().data().toString() == longText)
+                    QTest::keyClick(view, Qt::Key_Return);
+                else
+                    QTest::keyClick(view, Qt::Key_Down);
+            }
+            QCOMPARE(motor->text(), longText);
+            QTest::keyClick(motor, Qt::Key_Tab);
+            QTRY_VERIFY(!motor->hasFocus());
+        } else if (way == QLatin1String("tab in")) {
+            motor->setText(longText);
+            motorType->setFocus();
+            QTRY_VERIFY(motorType->hasFocus());
+            QTest::keyClick(motorType, Qt::Key_Tab);
+            QTRY_VERIFY(motor->hasFocus());
+        } else if (way == QLatin1String("tab out")) {
+            motor->setFocus();
+            QTRY_VERIFY(motor->hasFocus());
+            typeText(motor->lineEdit(), QStringLiteral("электродвигатель"));
+            QVERIFY(motor->isDropDownVisible());
+            QTest::keyClick(view, Qt::Key_Tab);
+            QTRY_VERIFY(!motor->hasFocus());
+        } else {
+            motor->setText(longText);
+            motor->setFocus();
+            QTRY_VERIFY(motor->hasFocus());
+            motor->lineEdit()->selectAll();
+            typeText(motor->lineEdit(), QStringLiteral("АИР"));
+            motor->hidePopup();
+            typing = true;
+        }
+
+        if (typing) {
+            QVERIFY(!wrapped->isVisible());
+            QCOMPARE(motor->lineEdit()->text(), QStringLiteral("АИР"));
+        } else {
+            QCOMPARE(motor->text(), longText);
+            QVERIFY(wrapped->isVisible());
+            const QStringList lines = wrapped->text().split(QLatin1Char('\n'));
+            QCOMPARE(lines.size(), 2);
+            QString shown = lines.join(QLatin1Char(' '));
+            if (shown.endsWith(QChar(0x2026)))
+                shown.chop(1);
+            QVERIFY2(longText.startsWith(shown), qPrintable(shown));
+            QVERIFY(shown.size() > 20);
+            // An opaque cover over the whole field, not a trick of colours.
+            QCOMPARE(wrapped->geometry(), motor->lineEdit()->rect());
+            QVERIFY(wrapped->autoFillBackground());
+            QCOMPARE(wrapped->palette().color(wrapped->backgroundRole()), motor->lineEdit()->palette().color(QPalette::Base));
+            QCOMPARE(wrapped->palette().color(wrapped->foregroundRole()),
+                     QApplication::palette().color(QPalette::Active, QPalette::Text));
+            // The field's own text is shown from its start.
+            const int start = motor->lineEdit()->hasSelectedText() ? motor->lineEdit()->selectionStart()
+                                                                    : motor->lineEdit()->cursorPosition();
+            QCOMPARE(start, 0);
+            QCOMPARE(motor->lineEdit()->cursorPosition(), 0);
+        }
+        // The field's text colour is never hidden.
+        QCOMPARE(motor->lineEdit()->palette().color(QPalette::Text).alpha(), 255);
+    }
+
+    // A closed list shows the beginning of its text after a pick and a Tab in.
+    void closedListShowsItsBeginning()
+    {
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO pump (id, id_type, brand, code, description, euro, stock, vol) VALUES "
+            "(90, 10, 'X', 'P-90', 'Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый', 10, 1, 0.25);"));
+        QVERIFY(fixture->activate());
+        LookupList *pump = list("DBLookupComboboxEh5");
+        const QString longText = QStringLiteral("Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый");
+        pick(pump, longText);
+        QCOMPARE(pump->lineEdit()->cursorPosition(), 0);
+        QCOMPARE(pump->lineEdit()->selectedText(), longText);
+        // Tab out and back in.
+        QTest::keyClick(pump, Qt::Key_Tab);
+        QTRY_VERIFY(!pump->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(pump->hasFocus());
+        QCOMPARE(pump->lineEdit()->cursorPosition(), 0);
     }
 
     void settingTextIgnoresLetterCase()
