@@ -77,6 +77,17 @@ struct Configuration
     QList<PlateRow> plates;        // in list order
     QList<ValveRow> valves;        // in list order
 
+    // A list showing typed text that matches no catalogue row: its key is 0,
+    // and the builder tells the user that it was left out. Files neither
+    // store nor read it; applying ignores it.
+    struct UnmatchedList
+    {
+        QString list;  // the list's caption, "Двигатель"
+        QString text;  // what it shows
+        friend bool operator==(const UnmatchedList &, const UnmatchedList &) = default;
+    };
+    QList<UnmatchedList> unmatched;
+
     friend bool operator==(const Configuration &, const Configuration &) = default;
 };
 

@@ -1,0 +1,299 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueerror.h"
+#include "catalogue/reportlines.h"
+#include "specification/specificationbuilder.h"
+#include "support/programfixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+namespace {
+
+// One expected line: its code, quantity and unit price (list price and price
+// alike, since a build applies no discount); numbers run 1, 2, 3, ...
+struct Expected
+{
+    QString code;
+    int kol;
+    double price;
+};
+
+using ExpectedLines = QList<Expected>;
+
+// Rows the fixture catalogue lacks: a second tank of the vertical type and a
+// subplate among all plates.
+const char *const extraRows =
+    "INSERT INTO tankall (id, id_type, brand, code, description, euro, stock, gid, dimid, vol) VALUES\n"
+    "    (31, 3, 'К', 'TV-25', 'Бак вертикальный 25 л', 90, 1, 2, 25, 25);\n"
+    "INSERT INTO subplateall (id, id_type, brand, code, description, euro, stock, idbrand) VALUES\n"
+    "    (5, 0, 'К', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 1);\n";
+
+Configuration nothingChosen()
+{
+    return Configuration{};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Configuration)
+Q_DECLARE_METATYPE(ExpectedLines)
+
+// The specification builder on a fixture catalogue: a table of
+// configurations with the lines each one gives.
+class SpecificationBuilderTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> dir;
+    std::unique_ptr<Catalogue> catalogue;
+
+    SpecificationBuilder builder() const { return SpecificationBuilder(catalogue->database()); }
+    QList<ReportLine> stored() const { return ReportLines(catalogue->database()).all(); }
+
+    static Configuration withGauge(int tankType, int gauge, bool plates)
+    {
+        Configuration c;
+        c.tankType = tankType;
+        c.gauge = {true, gauge};
+        c.valvesAndPlates = plates;
+        if (plates)
+            c.plates = {{5, 2}};
+        return c;
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        dir = std::make_unique<WorkingDirectory>(QString::fromUtf8(extraRows));
+        catalogue = std::make_unique<Catalogue>();
+        catalogue->connectTo(dir->cataloguePath());
+    }
+
+    void cleanup()
+    {
+        catalogue.reset();
+        dir.reset();
+    }
+
+    void linesOfAConfiguration_data()
+    {
+        QTest::addColumn<Configuration>("configuration");
+        QTest::addColumn<ExpectedLines>("expected");
+
+        QTest::newRow("nothing chosen: the return pipe alone") << nothingChosen() << ExpectedLines{{"PL-1", 1, 2}};
+
+        Configuration filter;
+        filter.suctionFilter = true;
+        QTest::newRow("suction filter, its tube, its accessories")
+            << filter << ExpectedLines{{"SF-1", 1, 9}, {"TU.12x1,5", 1, 2}, {"AD-2", 2, 2}, {"PL-1", 1, 2}};
+
+        Configuration drive;
+        drive.motorType = 3;
+        drive.motor = 5;
+        drive.starter = 1;
+        drive.pump = 4;
+        drive.centralPlate = 3;
+        drive.unloading = true;
+        drive.reliefValve = 2;
+        drive.coil = 1;
+        drive.coupling = 3;
+        QTest::newRow("starter with cable, coil with socket")
+            << drive
+            << ExpectedLines{{"DC-22", 1, 300}, {"ST-24", 1, 45}, {"CB-1", 1, 5}, {"P-80", 1, 90}, {"B2-1", 1, 80},
+                             {"RV-1", 1, 55}, {"C-24", 1, 20}, {"S-24", 1, 3}, {"CP-2", 1, 12}, {"PL-1", 1, 2}};
+
+        Configuration accessories;
+        accessories.tankType = 1;
+        accessories.tank = 1;
+        accessories.throttle = {true, 2};
+        accessories.feet = true;
+        accessories.fillerCap = {true, 1};
+        accessories.remoteControl = {true, 1};
+        QTest::newRow("tank and accessories in their order")
+            << accessories
+            << ExpectedLines{{"T-10", 1, 40}, {"F-2", 1, 14}, {"BR-1", 1, 6}, {"PL-1", 1, 2}, {"G-1", 1, 5},
+                             {"RC-1", 1, 25}};
+
+        Configuration capOff = accessories;
+        capOff.fillerCap.checked = false;
+        QTest::newRow("filler cap only with its box")
+            << capOff << ExpectedLines{{"T-10", 1, 40}, {"F-2", 1, 14}, {"BR-1", 1, 6}, {"PL-1", 1, 2}, {"RC-1", 1, 25}};
+
+        QTest::newRow("gauge below 18 with its adapters")
+            << withGauge(1, 17, false) << ExpectedLines{{"PL-1", 1, 2}, {"MN-17", 1, 14}, {"AD-1", 1, 3}};
+        QTest::newRow("gauge 18 without adapters")
+            << withGauge(1, 18, false) << ExpectedLines{{"PL-1", 1, 2}, {"MN-18", 1, 16}};
+        Configuration listOnly = withGauge(1, 17, false);
+        listOnly.gauge.checked = false;
+        QTest::newRow("gauge adapters only with the gauge box")
+            << listOnly << ExpectedLines{{"PL-1", 1, 2}, {"MN-17", 1, 14}};
+
+        QTest::newRow("subplate accessories once with a gauge")
+            << withGauge(1, 18, true)
+            << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"MN-18", 1, 16}, {"AD-3", 1, 1}};
+        Configuration platesNoGauge = withGauge(1, 0, true);
+        platesNoGauge.gauge = {};
+        QTest::newRow("subplate accessories twice without a gauge")
+            << platesNoGauge << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"AD-3", 2, 1}};
+
+        QTest::newRow("tank type 2 drops a plain gauge")
+            << withGauge(2, 17, true) << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"AD-3", 2, 1}};
+        QTest::newRow("tank type 2 keeps a level gauge")
+            << withGauge(2, 19, true)
+            << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"MN-19", 1, 18}, {"AD-3", 1, 1}};
+
+        Configuration plates;
+        plates.motorType = 1;
+        plates.firstPlate = 1;
+        plates.valvesAndPlates = true;
+        plates.plates = {{1, 3}};
+        plates.valves = {{2, 2, QStringLiteral("220 В")}, {1, 1, QStringLiteral("24 В")}};
+        QTest::newRow("A01 plate, plates and valves in list order")
+            << plates
+            << ExpectedLines{{"A01-1", 1, 25}, {"A01-1", 3, 25}, {"V-2", 2, 95}, {"V-1", 1, 90}, {"PL-1", 1, 2},
+                             {"AD-3", 2, 1}};
+        Configuration plateBoxOff = plates;
+        plateBoxOff.valvesAndPlates = false;
+        QTest::newRow("no plates and valves with their box off") << plateBoxOff << ExpectedLines{{"PL-1", 1, 2}};
+
+        // A key the catalogue lacks (a file from another catalogue) gives no line.
+        Configuration foreign;
+        foreign.motor = 999;
+        foreign.pump = 1;
+        QTest::newRow("unknown key gives no line") << foreign << ExpectedLines{{"P-42", 1, 60}, {"PL-1", 1, 2}};
+    }
+
+    void linesOfAConfiguration()
+    {
+        QFETCH(Configuration, configuration);
+        QFETCH(ExpectedLines, expected);
+        ReportLines(catalogue->database()).append(ReportLine{}); // a hand-made line of an earlier build
+        const SpecificationBuild build = builder().build(configuration);
+        const QList<ReportLine> lines = stored();
+        QCOMPARE(lines.size(), expected.size());
+        QCOMPARE(build.lines.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const ReportLine &line = lines.at(i);
+            QCOMPARE(line.n, i + 1);
+            QCOMPARE(line.code, expected[i].code);
+            QCOMPARE(line.kol, expected[i].kol);
+            QCOMPARE(line.cenap, expected[i].price);
+            QCOMPARE(line.cena, expected[i].price);
+            QCOMPARE(line.summa, expected[i].kol * expected[i].price);
+            QCOMPARE(line.description, build.lines.at(i).description);
+        }
+        QCOMPARE(build.nextLineNumber(), int(expected.size()) + 1);
+    }
+
+    void tankDescriptions_data()
+    {
+        QTest::addColumn<int>("tankType");
+        QTest::addColumn<int>("tank");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("type 3") << 3 << 31 << "Бак вертикальный 25 л (заливная горловина, маслоуказатель в к-те) ";
+        QTest::newRow("tank 30 of type 3")
+            << 3 << 30 << "Бак вертикальный 15 л (заливная горловина, маслоуказатель, болты крепления крышки в к-те) ";
+        QTest::newRow("other type") << 2 << 3 << "Бак 20 л с уровнем";
+    }
+
+    void tankDescriptions()
+    {
+        QFETCH(int, tankType);
+        QFETCH(int, tank);
+        QFETCH(QString, description);
+        Configuration c;
+        c.tankType = tankType;
+        c.tank = tank;
+        builder().build(c);
+        QCOMPARE(stored().first().description, description);
+    }
+
+    void longTextsStayWhole()
+    {
+        const QString description = QStringLiteral("Бак вертикальный ").repeated(14).left(255);
+        QSqlQuery update(catalogue->database());
+        QVERIFY(update.prepare(QStringLiteral("UPDATE tankall SET description = ?, code = ? WHERE id = 30")));
+        update.addBindValue(description);
+        update.addBindValue(QString(255, QLatin1Char('C')));
+        QVERIFY(update.exec());
+        Configuration c;
+        c.tankType = 3;
+        c.tank = 30;
+        builder().build(c);
+        QCOMPARE(stored().first().description,
+                 description + QStringLiteral(" (заливная горловина, маслоуказатель, болты крепления крышки в к-те) "));
+        QCOMPARE(stored().first().code.size(), 255);
+    }
+
+    void filtersTheBuildLeaves()
+    {
+        SpecificationBuild build = builder().build(withGauge(2, 17, true));
+        QCOMPARE(build.gaugeFilter, QStringLiteral("id_type=4"));
+        QVERIFY(!build.gaugeKept);
+        QCOMPARE(build.adapterFilter, QStringLiteral("id_type=3"));
+        QCOMPARE(build.leftOut.size(), 1);
+        QCOMPARE(build.leftOut.first().list, QStringLiteral("Манометр"));
+
+        build = builder().build(withGauge(1, 17, false));
+        QCOMPARE(build.gaugeFilter, QStringLiteral("id_type=1"));
+        QVERIFY(build.gaugeKept);
+        QCOMPARE(build.adapterFilter, QStringLiteral("id_type=0"));
+        QVERIFY(build.leftOut.isEmpty());
+        QVERIFY(build.leftOutMessage().isEmpty());
+
+        build = builder().build(nothingChosen());
+        QVERIFY(build.gaugeFilter.isEmpty());
+        QVERIFY(build.adapterFilter.isEmpty());
+    }
+
+    void typedTextMatchingNoRowIsLeftOutAndTold()
+    {
+        Configuration c;
+        c.unmatched = {{QStringLiteral("Двигатель"), QStringLiteral("АИР100")}};
+        c.motor = 0; // the page gives no key for such a list
+        const SpecificationBuild build = builder().build(c);
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first().code, QStringLiteral("PL-1"));
+        QCOMPARE(build.leftOutMessage(),
+                 QStringLiteral("В спецификацию не вошли:\n«Двигатель»: текст «АИР100» не совпадает ни с одной "
+                                "строкой каталога"));
+    }
+
+    void failingWriteKeepsTheLinesBeforeIt()
+    {
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'CB-1' "
+            "BEGIN SELECT RAISE(ABORT, 'cable refused'); END")));
+        Configuration c;
+        c.motor = 5;
+        c.starter = 1;
+        c.pump = 4;
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, builder().build(c));
+        const QList<ReportLine> lines = stored();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].code, QStringLiteral("ST-24"));
+        QVERIFY(!catalogue->database().rollback()); // nothing left open
+    }
+
+    void failingReadKeepsTheLinesBeforeIt()
+    {
+        QSqlQuery drop(catalogue->database());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE sfilter")));
+        Configuration c;
+        c.motor = 1;
+        c.suctionFilter = true;
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, builder().build(c));
+        const QList<ReportLine> lines = stored();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].code, QStringLiteral("M-055"));
+    }
+};
+
+QTEST_MAIN(SpecificationBuilderTest)
+#include "tst_specificationbuilder.moc"
