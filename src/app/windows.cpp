@@ -4,6 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
 #include "specification/linedialog.h"
+#include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
 
 #include <QDialog>
@@ -35,6 +36,8 @@ void createDialogs(MainWindow *main)
     plainWindow(main, "f_uservalve", QStringLiteral("Редактирование распределителей"), 520, 260);
     plainWindow(main, "f_drow", QStringLiteral("Габаритный чертеж"), 928, 653);
     specification->setLineDialog(new LineDialog(main));
+    // What the page's "Спецификация" runs with the configuration it shows.
+    new SpecificationCommand(main->catalogue(), specification, numbering, main);
 }
 
 } // namespace kvartson

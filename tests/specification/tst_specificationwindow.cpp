@@ -3,6 +3,7 @@
 #include "specification/linedialog.h"
 #include "specification/pricing.h"
 #include "specification/reportlinesmodel.h"
+#include "specification/specificationcommand.h"
 #include "specification/specificationgrid.h"
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
@@ -482,6 +484,70 @@ private slots:
         QTest::mouseClick(find->findChild<QPushButton *>(QStringLiteral("FindNext")), Qt::LeftButton);
         QCOMPARE(window->grid()->currentIndex().row(), 1);
         find->close();
+    }
+
+    void buildOpensTheWindowOnItsLastLine()
+    {
+        auto *command = fixture->find<SpecificationCommand>(QStringLiteral("specificationCommand"));
+        QVERIFY(command);
+        report().append(line(1, 1, 99.0, QStringLiteral("Ручная из прошлой сборки")));
+        Configuration configuration;
+        configuration.motor = 1;
+        configuration.suctionFilter = true;
+        MessageBoxWatcher boxes;
+        QVERIFY(command->run(configuration));
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(model()->rowCount(), 5);
+        QCOMPARE(shown(0, ReportLinesModel::Code), QStringLiteral("M-055"));
+        QCOMPARE(window->grid()->currentIndex().row(), 4);
+        QCOMPARE(fixture->main()->nextLineNumber(), 6);
+        QCOMPARE(fixture->main()->catalogue()->dataset(QStringLiteral("adapter"))->filter(),
+                 QStringLiteral("id_type=2"));
+
+        addLine(QStringLiteral("Ручная"), QStringLiteral("1"), QStringLiteral("3"));
+        QCOMPARE(stored().last().n, 6);
+    }
+
+    void buildTellsWhatItLeftOut()
+    {
+        auto *command = fixture->find<SpecificationCommand>(QStringLiteral("specificationCommand"));
+        Configuration configuration;
+        configuration.tankType = 2;
+        configuration.gauge = {true, 17};
+        configuration.unmatched = {{QStringLiteral("Двигатель"), QStringLiteral("АИР")}};
+        QSignalSpy refiltered(command, &SpecificationCommand::gaugesRefiltered);
+        MessageBoxWatcher boxes;
+        QVERIFY(command->run(configuration));
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("«Двигатель»")));
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("«Манометр»")));
+        QCOMPARE(refiltered.size(), 1);
+        QCOMPARE(refiltered.first().first().toBool(), false);
+        QCOMPARE(fixture->main()->catalogue()->dataset(QStringLiteral("manometr"))->filter(),
+                 QStringLiteral("id_type=4"));
+        QCOMPARE(model()->rowCount(), 1);
+        QCOMPARE(fixture->main()->nextLineNumber(), 2);
+    }
+
+    void failedBuildKeepsItsLinesAndTheWindowShut()
+    {
+        auto *command = fixture->find<SpecificationCommand>(QStringLiteral("specificationCommand"));
+        QSqlQuery drop(fixture->main()->catalogue()->database());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE sfilter")));
+        fixture->main()->setNextLineNumber(7);
+        Configuration configuration;
+        configuration.motor = 1;
+        configuration.suctionFilter = true;
+        MessageBoxWatcher boxes;
+        QVERIFY(!command->run(configuration));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("sfilter")));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first().code, QStringLiteral("M-055"));
+        QCOMPARE(fixture->main()->nextLineNumber(), 7);
     }
 
     void pricing_data()
