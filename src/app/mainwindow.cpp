@@ -1,14 +1,15 @@
 #include "app/mainwindow.h"
 
-#include "common/captions.h"
 #include "common/errorguard.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
+#include "configurator/couplinggroup.h"
 #include "configurator/drivegroup.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -20,7 +21,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     m_ui->setupUi(this);
     setUpLayout();
-    m_driveGroup = std::make_unique<DriveGroup>(this);
+    placeGroups();
     new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
     guarded(this, [this] { runCreationSteps(); });
 }
@@ -28,7 +29,6 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     // The windows and lists show the catalogue's datasets: they go before it.
-    m_driveGroup.reset();
     qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
 
@@ -69,13 +69,6 @@ void MainWindow::setUpLayout()
         m_statusPanels[panel] = label;
     }
 
-    for (QGroupBox *group : m_ui->TabSheet1->findChildren<QGroupBox *>(Qt::FindDirectChildrenOnly))
-        makeCaptionBold(group);
-    // The central plate's description shows two whole lines, never a cut one.
-    m_ui->DBEditEh2->document()->setDocumentMargin(0);
-    m_ui->DBEditEh2->setFixedHeight(2 * m_ui->DBEditEh2->fontMetrics().lineSpacing() + 2);
-    m_ui->DBEditEh2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
     // Commands whose windows arrive later stay disabled until then.
     for (QAction *action : m_ui->MainMenu1->actions()) {
         if (QMenu *menu = action->menu()) {
@@ -83,15 +76,42 @@ void MainWindow::setUpLayout()
                 item->setEnabled(false);
         }
     }
+}
 
-    addBadge(m_ui->GroupBox1, 1);
-    addBadge(m_ui->GroupBox2, 2);
-    addBadge(m_ui->GroupBox3, 3);
-    addBadge(m_ui->GroupBox7, 6);
-    addPicture(m_ui->GroupBox1, QStringLiteral("motor"));
-    addPicture(m_ui->GroupBox2, QStringLiteral("pump"));
-    addPicture(m_ui->GroupBox3, QStringLiteral("plate"));
-    addPicture(m_ui->GroupBox7, QStringLiteral("coupling"));
+// Each group of the first page is a widget of its own, placed here at its
+// place on the page; the groups meet only through the signals joined here.
+void MainWindow::placeGroups()
+{
+    QWidget *page = m_ui->TabSheet1;
+    m_driveGroup = new DriveGroup(m_catalogue.get(), page);
+    m_driveGroup->move(16, 16);
+    m_couplingGroup = new CouplingGroup(m_catalogue.get(), page);
+    m_couplingGroup->move(16, 584);
+
+    connect(this, &MainWindow::firstShown, m_driveGroup, &DriveGroup::showFirstTypes);
+    connect(m_driveGroup, &DriveGroup::motorListChanged, m_couplingGroup, &CouplingGroup::prefill);
+    connect(m_driveGroup, &DriveGroup::motorTypeKeyChanged, m_couplingGroup, &CouplingGroup::clearChoice);
+    connect(m_driveGroup, &DriveGroup::statusTextsChanged, this, [this](const QString &flow, const QString &pressure) {
+        setStatusPanelText(0, flow);
+        setStatusPanelText(1, pressure);
+    });
+
+    const struct
+    {
+        const char *group;
+        int number;
+        const char *picture;
+    } decorations[] = {
+        {"GroupBox1", 1, "motor"},
+        {"GroupBox2", 2, "pump"},
+        {"GroupBox3", 3, "plate"},
+        {"GroupBox7", 6, "coupling"},
+    };
+    for (const auto &decoration : decorations) {
+        auto *group = page->findChild<QGroupBox *>(QLatin1String(decoration.group));
+        addBadge(group, decoration.number);
+        addPicture(group, QLatin1String(decoration.picture));
+    }
 }
 
 void MainWindow::addBadge(QWidget *group, int number, bool topRight)

@@ -15,6 +15,7 @@ class QLabel;
 namespace kvartson {
 
 class Catalogue;
+class CouplingGroup;
 class DriveGroup;
 
 // The main window f_main: owns the catalogue connection and its datasets, the
@@ -35,7 +36,7 @@ public:
     QString workingDirectory() const { return m_workingDirectory; }
     QString cataloguePassword() const { return m_password; }
     Catalogue *catalogue() const { return m_catalogue.get(); }
-    DriveGroup *driveGroup() const { return m_driveGroup.get(); }
+    DriveGroup *driveGroup() const { return m_driveGroup; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
     int nextLineNumber() const { return m_nextLineNumber; }
@@ -56,12 +57,14 @@ protected:
 private:
     void runCreationSteps();
     void setUpLayout();
+    void placeGroups();
     void addBadge(QWidget *group, int number, bool topRight = false);
     void addPicture(QWidget *group, const QString &name);
 
     std::unique_ptr<Ui::Tf_main> m_ui;
     std::unique_ptr<Catalogue> m_catalogue;
-    std::unique_ptr<DriveGroup> m_driveGroup;
+    DriveGroup *m_driveGroup = nullptr;
+    CouplingGroup *m_couplingGroup = nullptr;
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;

@@ -1,55 +1,62 @@
 #include "configurator/drivegroup.h"
 
-#include "common/errorguard.h"
-#include "app/mainwindow.h"
-#include "common/numbers.h"
 #include "catalogue/boundfield.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
+#include "common/captions.h"
+#include "common/errorguard.h"
+#include "common/numbers.h"
 #include "configurator/listappearance.h"
-#include "ui_mainwindow.h"
+#include "ui_drivegroup.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
 
 namespace kvartson {
 
 namespace {
 
-const QColor silver(192, 192, 192);
-const QColor red(255, 0, 0);
 const QString description = QStringLiteral("description");
-
-LookupList::Settings componentList(int rows = 0, int width = 0, const QColor &outOfStock = silver)
-{
-    LookupList::Settings settings;
-    settings.listColumn = description;
-    settings.rows = rows;
-    settings.width = width;
-    settings.dropDownOnClick = true;
-    settings.outOfStock = outOfStock;
-    return settings;
-}
-
-LookupList::Settings typeList(const QString &column)
-{
-    LookupList::Settings settings;
-    settings.listColumn = column;
-    settings.pickOnly = true;
-    return settings;
-}
 
 } // namespace
 
-DriveGroup::DriveGroup(MainWindow *window)
-    : QObject(window), m_window(window), m_catalogue(window->catalogue())
+DriveGroup::DriveGroup(Catalogue *catalogue, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::DriveGroup>()), m_catalogue(catalogue)
 {
+    m_ui->setupUi(this);
+    m_motorTypeList = m_ui->DBLookupComboboxEh1;
+    m_motorList = m_ui->DBLookupComboboxEh2;
+    m_starterList = m_ui->DBLookupComboboxEh3;
+    m_pumpGroupList = m_ui->DBLookupComboboxEh4;
+    m_pumpList = m_ui->DBLookupComboboxEh5;
+    m_reliefValveList = m_ui->DBLookupComboboxEh6;
+    m_coilList = m_ui->DBLookupComboboxEh14;
+
+    for (QGroupBox *group : {m_ui->GroupBox1, m_ui->GroupBox2, m_ui->GroupBox3})
+        makeCaptionBold(group);
+    // The central plate's description shows two whole lines, never a cut one.
+    QPlainTextEdit *plate = m_ui->DBEditEh2;
+    plate->document()->setDocumentMargin(0);
+    plate->setFixedHeight(2 * plate->fontMetrics().lineSpacing() + 2);
+    plate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
     configureLists();
     connectRules();
-    m_plateField = new BoundField(window->ui()->DBEditEh2, dataset("block"), description, this);
-    auto *ui = window->ui();
-    setListEnabled(ui->DBLookupComboboxEh14, ui->Label21, false);
-    connect(window, &MainWindow::firstShown, this, &DriveGroup::showFirstTypes);
+    m_plateField = new BoundField(plate, dataset("block"), description, this);
+    setListEnabled(m_coilList, m_ui->Label21, false);
 }
 
 DriveGroup::~DriveGroup() = default;
+
+std::optional<int> DriveGroup::motorDimension() const
+{
+    if (!m_motorList->isChosen())
+        return std::nullopt;
+    Dataset *motor = dataset("motor");
+    if (!motor->isOpen() || motor->currentRow() < 0)
+        return 0;
+    return motor->integer(QStringLiteral("dimid"));
+}
 
 Dataset *DriveGroup::dataset(const char *name) const
 {
@@ -58,69 +65,63 @@ Dataset *DriveGroup::dataset(const char *name) const
 
 void DriveGroup::configureLists()
 {
-    auto *ui = m_window->ui();
-    ui->DBLookupComboboxEh1->configure(dataset("motortype"), typeList(QStringLiteral("type")));
+    m_motorTypeList->configure(dataset("motortype"), typeListSettings(QStringLiteral("type")));
 
-    LookupList::Settings motor = componentList(10, 380);
+    LookupList::Settings motor = componentListSettings(10, 380);
     motor.columns = {{QStringLiteral("brand"), 520}, {description}, {QStringLiteral("stock"), 0, false}};
-    ui->DBLookupComboboxEh2->configure(dataset("motor"), motor);
-    ui->DBLookupComboboxEh2->setTextLines(2);
+    m_motorList->configure(dataset("motor"), motor);
+    m_motorList->setTextLines(2);
 
-    ui->DBLookupComboboxEh3->configure(dataset("starter"), componentList(10));
-    ui->DBLookupComboboxEh4->configure(dataset("pumptype"), typeList(description));
+    m_starterList->configure(dataset("starter"), componentListSettings(10));
+    m_pumpGroupList->configure(dataset("pumptype"), typeListSettings(description));
 
-    LookupList::Settings pump = componentList(10);
+    LookupList::Settings pump = componentListSettings(10);
     pump.columns = {{description}, {QStringLiteral("brand"), 0, false}, {QStringLiteral("stock"), 0, false}};
-    ui->DBLookupComboboxEh5->configure(dataset("pump"), pump);
+    m_pumpList->configure(dataset("pump"), pump);
 
-    LookupList::Settings poppet = componentList(10, 281);
+    LookupList::Settings poppet = componentListSettings(10, 281);
     poppet.columns = {{description, 400}, {QStringLiteral("brand"), 0, false}, {QStringLiteral("stock"), 0, false}};
-    ui->DBLookupComboboxEh6->configure(dataset("poppet"), poppet);
+    m_reliefValveList->configure(dataset("poppet"), poppet);
 
-    LookupList::Settings coil = componentList();
+    LookupList::Settings coil = componentListSettings();
     coil.autoDrop = false;
-    ui->DBLookupComboboxEh14->configure(dataset("coil"), coil);
-
-    ui->DBLookupComboboxEh12->configure(dataset("coupling"), componentList(0, 320, red));
+    m_coilList->configure(dataset("coil"), coil);
 }
 
 void DriveGroup::connectRules()
 {
-    auto *ui = m_window->ui();
     auto guard = [this](void (DriveGroup::*rule)()) {
-        return [this, rule] { guarded(m_window, [this, rule] { (this->*rule)(); }); };
+        return [this, rule] { guarded(this, [this, rule] { (this->*rule)(); }); };
     };
-    connect(ui->DBLookupComboboxEh1, &LookupList::listTextChanged, this, guard(&DriveGroup::onMotorTypeTextChanged));
-    connect(ui->DBLookupComboboxEh1, &LookupList::listKeyChanged, this, guard(&DriveGroup::onMotorTypeKeyChanged));
-    connect(ui->DBLookupComboboxEh2, &LookupList::listTextChanged, this, guard(&DriveGroup::onMotorTextChanged));
-    connect(ui->DBLookupComboboxEh4, &LookupList::listTextChanged, this, guard(&DriveGroup::onPumpGroupTextChanged));
-    connect(ui->DBLookupComboboxEh4, &LookupList::listKeyChanged, this, guard(&DriveGroup::onPumpGroupKeyChanged));
-    connect(ui->DBLookupComboboxEh5, &LookupList::listTextChanged, this, guard(&DriveGroup::onPumpTextChanged));
-    connect(ui->DBLookupComboboxEh6, &LookupList::listTextChanged, this, guard(&DriveGroup::onReliefValveTextChanged));
-    connect(ui->CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
-        guarded(m_window, [this, checked] { onUnloadingToggled(checked); });
+    connect(m_motorTypeList, &LookupList::listTextChanged, this, guard(&DriveGroup::onMotorTypeTextChanged));
+    connect(m_motorTypeList, &LookupList::listKeyChanged, this, guard(&DriveGroup::onMotorTypeKeyChanged));
+    connect(m_motorList, &LookupList::listTextChanged, this, guard(&DriveGroup::onMotorTextChanged));
+    connect(m_pumpGroupList, &LookupList::listTextChanged, this, guard(&DriveGroup::onPumpGroupTextChanged));
+    connect(m_pumpGroupList, &LookupList::listKeyChanged, this, guard(&DriveGroup::onPumpGroupKeyChanged));
+    connect(m_pumpList, &LookupList::listTextChanged, this, guard(&DriveGroup::onPumpTextChanged));
+    connect(m_reliefValveList, &LookupList::listTextChanged, this, guard(&DriveGroup::onReliefValveTextChanged));
+    connect(m_ui->CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        guarded(this, [this, checked] { onUnloadingToggled(checked); });
     });
 }
 
 void DriveGroup::showFirstTypes()
 {
-    auto *ui = m_window->ui();
-    guarded(m_window, [&] {
+    guarded(this, [&] {
         Dataset *motorTypes = dataset("motortype");
         if (motorTypes->isOpen())
-            ui->DBLookupComboboxEh1->setText(motorTypes->text(QStringLiteral("type")));
+            m_motorTypeList->setText(motorTypes->text(QStringLiteral("type")));
     });
-    guarded(m_window, [&] {
+    guarded(this, [&] {
         Dataset *pumpGroups = dataset("pumptype");
         if (pumpGroups->isOpen())
-            ui->DBLookupComboboxEh4->setText(pumpGroups->text(description));
+            m_pumpGroupList->setText(pumpGroups->text(description));
     });
 }
 
 void DriveGroup::clearStatusPanels()
 {
-    m_window->setStatusPanelText(0, QString());
-    m_window->setStatusPanelText(1, QString());
+    emit statusTextsChanged(QString(), QString());
 }
 
 void DriveGroup::onMotorTypeTextChanged()
@@ -131,39 +132,29 @@ void DriveGroup::onMotorTypeTextChanged()
 void DriveGroup::applyStarterRule()
 {
     clearStatusPanels();
-    auto *ui = m_window->ui();
-    const QVariant key = ui->DBLookupComboboxEh1->key();
+    const QVariant key = m_motorTypeList->key();
     // Motor types 1 and 2 run without a starter.
     const bool noStarter = !key.isNull() && (key.toLongLong() == 1 || key.toLongLong() == 2);
-    setListEnabled(ui->DBLookupComboboxEh3, ui->Label3, !noStarter);
+    setListEnabled(m_starterList, m_ui->Label3, !noStarter);
 }
 
 void DriveGroup::onMotorTypeKeyChanged()
 {
-    auto *ui = m_window->ui();
-    ui->DBLookupComboboxEh2->clearChoice();
-    ui->DBLookupComboboxEh3->clearChoice();
-    ui->DBLookupComboboxEh12->clearChoice();
+    m_motorList->clearChoice();
+    m_starterList->clearChoice();
+    emit motorTypeKeyChanged();
 }
 
 void DriveGroup::onMotorTextChanged()
 {
-    prefillCoupling();
-    showFlowAndPressure(m_window->ui()->DBLookupComboboxEh2);
+    emit motorListChanged();
+    showFlowAndPressure(m_motorList);
     emit motorChanged();
-}
-
-void DriveGroup::prefillCoupling()
-{
-    Dataset *couplings = dataset("coupling");
-    const QString text = couplings->isOpen() && couplings->currentRow() >= 0 ? couplings->text(description) : QString();
-    m_window->ui()->DBLookupComboboxEh12->setText(text);
 }
 
 void DriveGroup::showFlowAndPressure(LookupList *changedList)
 {
-    auto *ui = m_window->ui();
-    if (!ui->DBLookupComboboxEh5->isChosen() || !ui->DBLookupComboboxEh2->isChosen() || !changedList->hasInputFocus())
+    if (!m_pumpList->isChosen() || !m_motorList->isChosen() || !changedList->hasInputFocus())
         return;
     Dataset *motor = dataset("motor");
     Dataset *pump = dataset("pump");
@@ -171,15 +162,15 @@ void DriveGroup::showFlowAndPressure(LookupList *changedList)
     const long double volume = pump->real(QStringLiteral("vol"));
     const long double power = motor->real(QStringLiteral("pow"));
     const double flow = Numbers::onePlace(rpm * volume * 0.95L / 1000.0L);
-    m_window->setStatusPanelText(0, QStringLiteral("Подача: ") + Numbers::show(flow) + QStringLiteral(" л/мин"));
+    const QString flowText = QStringLiteral("Подача: ") + Numbers::show(flow) + QStringLiteral(" л/мин");
     // A motor without speed or a pump without displacement gives no flow, and
     // without flow there is no pressure to show.
     if (flow == 0) {
-        m_window->setStatusPanelText(1, QString());
+        emit statusTextsChanged(flowText, QString());
         return;
     }
     const double pressure = Numbers::onePlace(power * 550.0L / flow);
-    m_window->setStatusPanelText(1, QStringLiteral("Давление: ") + Numbers::show(pressure) + QStringLiteral(" бар"));
+    emit statusTextsChanged(flowText, QStringLiteral("Давление: ") + Numbers::show(pressure) + QStringLiteral(" бар"));
 }
 
 void DriveGroup::onPumpGroupTextChanged()
@@ -189,50 +180,47 @@ void DriveGroup::onPumpGroupTextChanged()
 
 void DriveGroup::onPumpGroupKeyChanged()
 {
-    auto *ui = m_window->ui();
-    ui->DBLookupComboboxEh5->clearChoice();
-    ui->DBLookupComboboxEh6->clearChoice();
+    m_pumpList->clearChoice();
+    m_reliefValveList->clearChoice();
 }
 
 void DriveGroup::onPumpTextChanged()
 {
-    showFlowAndPressure(m_window->ui()->DBLookupComboboxEh5);
+    showFlowAndPressure(m_pumpList);
 }
 
 void DriveGroup::onUnloadingToggled(bool checked)
 {
-    auto *ui = m_window->ui();
     Dataset *block = dataset("block");
     block->close();
     block->setTable(checked ? QStringLiteral("block1") : QStringLiteral("block0"));
     block->open();
     if (checked) {
-        setListEnabled(ui->DBLookupComboboxEh6, ui->Label20, true);
-        setLabelEnabledLook(ui->Label21, true);
+        setListEnabled(m_reliefValveList, m_ui->Label20, true);
+        setLabelEnabledLook(m_ui->Label21, true);
     } else {
-        setListEnabled(ui->DBLookupComboboxEh6, ui->Label20, false);
-        ui->DBLookupComboboxEh6->clearChoice();
-        setListEnabled(ui->DBLookupComboboxEh14, ui->Label21, false);
-        ui->DBLookupComboboxEh14->clearChoice();
+        setListEnabled(m_reliefValveList, m_ui->Label20, false);
+        m_reliefValveList->clearChoice();
+        setListEnabled(m_coilList, m_ui->Label21, false);
+        m_coilList->clearChoice();
     }
     emit unloadingChanged(checked);
 }
 
 void DriveGroup::onReliefValveTextChanged()
 {
-    auto *ui = m_window->ui();
     Dataset *poppet = dataset("poppet");
     // A relief valve of kind 0 has no solenoid and so takes no coil.
     const bool takesCoil = poppet->isOpen() && poppet->currentRow() >= 0
         && poppet->integer(QStringLiteral("id_type")) != 0;
     if (!takesCoil) {
-        setListEnabled(ui->DBLookupComboboxEh14, ui->Label21, false);
-        ui->DBLookupComboboxEh14->clearChoice();
+        setListEnabled(m_coilList, m_ui->Label21, false);
+        m_coilList->clearChoice();
         return;
     }
-    setListEnabled(ui->DBLookupComboboxEh14, ui->Label21, true);
+    setListEnabled(m_coilList, m_ui->Label21, true);
     Dataset *coil = dataset("coil");
-    ui->DBLookupComboboxEh14->setText(coil->isOpen() && coil->currentRow() >= 0 ? coil->text(description) : QString());
+    m_coilList->setText(coil->isOpen() && coil->currentRow() >= 0 ? coil->text(description) : QString());
 }
 
 } // namespace kvartson

@@ -1,35 +1,55 @@
 #pragma once
 
-#include <QObject>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class DriveGroup;
+}
 
 namespace kvartson {
 
+class BoundField;
 class Catalogue;
 class Dataset;
 class LookupList;
-class MainWindow;
-class BoundField;
 
-// The drive of the unit: motor type, motor, starter, pump group, pump, central
-// plate with its unloading option, relief valve and coil, and the coupling
-// pre-filled from the motor type. Ties the lists together and writes flow and
-// pressure into the status bar.
-class DriveGroup : public QObject
+// The drive of the unit, groups 1 to 3 of the first page: motor type, motor,
+// starter, pump group, pump, central plate with its unloading option, relief
+// valve and coil. Ties these lists together and computes flow and pressure;
+// what lies outside the groups (the coupling, the status bar, the throttle,
+// the dimensions) follows its signals.
+class DriveGroup : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit DriveGroup(MainWindow *window);
+    DriveGroup(Catalogue *catalogue, QWidget *parent);
     ~DriveGroup() override;
 
+    // No value while the motor list is empty; else `motor.dimid` of the chosen
+    // motor, an empty one counting as 0.
+    std::optional<int> motorDimension() const;
+
+public slots:
     // Puts the first motor type and pump group into their lists.
     void showFirstTypes();
 
 signals:
+    // The motor list's text changed: first step of the motor rule, for the
+    // coupling.
+    void motorListChanged();
     // The motor list changed; runs after the coupling and the flow and pressure.
     void motorChanged();
+    // The motor type's key changed; sent after the motor and starter lists are
+    // cleared, for the coupling list to be cleared last.
+    void motorTypeKeyChanged();
     // "С разгрузкой" changed; the throttle box follows it.
     void unloadingChanged(bool checked);
+    // New texts for the two status panels: flow and pressure.
+    void statusTextsChanged(const QString &flow, const QString &pressure);
 
 private:
     void configureLists();
@@ -45,15 +65,22 @@ private:
     void onReliefValveTextChanged();
 
     void applyStarterRule();
-    void prefillCoupling();
     void showFlowAndPressure(LookupList *changedList);
     void clearStatusPanels();
 
     Dataset *dataset(const char *name) const;
 
-    MainWindow *m_window;
+    std::unique_ptr<Ui::DriveGroup> m_ui;
     Catalogue *m_catalogue;
     BoundField *m_plateField = nullptr;
+
+    LookupList *m_motorTypeList;
+    LookupList *m_motorList;
+    LookupList *m_starterList;
+    LookupList *m_pumpGroupList;
+    LookupList *m_pumpList;
+    LookupList *m_reliefValveList;
+    LookupList *m_coilList;
 };
 
 } // namespace kvartson

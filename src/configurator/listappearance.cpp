@@ -22,3 +22,26 @@ void setListEnabled(LookupList *list, QLabel *label, bool enabled)
 }
 
 } // namespace kvartson
+
+namespace kvartson {
+
+LookupList::Settings componentListSettings(int rows, int width, const QColor &outOfStock)
+{
+    LookupList::Settings settings;
+    settings.listColumn = QStringLiteral("description");
+    settings.rows = rows;
+    settings.width = width;
+    settings.dropDownOnClick = true;
+    settings.outOfStock = outOfStock;
+    return settings;
+}
+
+LookupList::Settings typeListSettings(const QString &column)
+{
+    LookupList::Settings settings;
+    settings.listColumn = column;
+    settings.pickOnly = true;
+    return settings;
+}
+
+} // namespace kvartson

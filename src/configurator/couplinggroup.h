@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class CouplingGroup;
+}
+
+namespace kvartson {
+
+class Catalogue;
+class LookupList;
+
+// Group 6, the motor–pump coupling. Its list offers the couplings filed under
+// the motor type's `tok`; the drive group's motor rule pre-fills it and a new
+// motor type empties it.
+class CouplingGroup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CouplingGroup(Catalogue *catalogue, QWidget *parent);
+    ~CouplingGroup() override;
+
+public slots:
+    // Shows the first coupling of the motor type, or nothing when there is none.
+    void prefill();
+    void clearChoice();
+
+private:
+    std::unique_ptr<Ui::CouplingGroup> m_ui;
+    Catalogue *m_catalogue;
+    LookupList *m_couplingList;
+};
+
+} // namespace kvartson
