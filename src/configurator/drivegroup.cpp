@@ -156,6 +156,12 @@ void DriveGroup::showFlowAndPressure(LookupList *changedList)
 {
     if (!m_pumpList->isChosen() || !m_motorList->isChosen() || !changedList->hasInputFocus())
         return;
+    // A typed text that names no row leaves the dataset on the row chosen
+    // before: a reading from it would be for an item the list does not show.
+    if (!m_pumpList->showsCurrentRow() || !m_motorList->showsCurrentRow()) {
+        clearStatusPanels();
+        return;
+    }
     Dataset *motor = dataset("motor");
     Dataset *pump = dataset("pump");
     const long double rpm = motor->real(QStringLiteral("rpm"));

@@ -127,6 +127,34 @@ private slots:
         QCOMPARE(panel(1), QStringLiteral("Давление: 392,9 бар"));
     }
 
+    // A typed text that names no row gives no reading: the dataset still
+    // stands on the pump chosen before. Emptying the list leaves the panels.
+    void typedTextWithoutARowEmptiesThePanels()
+    {
+        pick(list("DBLookupComboboxEh5"), QStringLiteral("Насос 4,2 см3/об"));
+        pick(list("DBLookupComboboxEh2"), QStringLiteral("АИР80В4 1,5 кВт 1400"));
+        QCOMPARE(panel(0), QStringLiteral("Подача: 5,6 л/мин"));
+        LookupList *pump = list("DBLookupComboboxEh5");
+        clickInto(pump);
+        pump->hidePopup();
+        pump->lineEdit()->selectAll();
+        typeText(pump->lineEdit(), QStringLiteral("abc"));
+        QVERIFY(pump->key().isNull());
+        QVERIFY(panel(0).isEmpty());
+        QVERIFY(panel(1).isEmpty());
+        // Back to a real row: the reading returns; then an empty list keeps it.
+        pump->hidePopup();
+        pump->lineEdit()->selectAll();
+        typeText(pump->lineEdit(), QStringLiteral("Насос 4,2 см3/об"));
+        QCOMPARE(panel(0), QStringLiteral("Подача: 5,6 л/мин"));
+        pump->hidePopup();
+        pump->lineEdit()->selectAll();
+        QTest::keyClick(pump->lineEdit(), Qt::Key_Delete);
+        QVERIFY(pump->text().isEmpty());
+        QCOMPARE(panel(0), QStringLiteral("Подача: 5,6 л/мин"));
+        QCOMPARE(panel(1), QStringLiteral("Давление: 147,3 бар"));
+    }
+
     void programChangeWithoutFocusDoesNotRecompute()
     {
         pick(list("DBLookupComboboxEh5"), QStringLiteral("Насос 4,2 см3/об"));
