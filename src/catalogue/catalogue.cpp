@@ -154,12 +154,13 @@ Dataset *Catalogue::dataset(const QString &name) const
 void Catalogue::connectTo(const QString &filePath)
 {
     m_db.close();
-    if (!QFile::exists(filePath))
-        throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
     // Opened as a URI in read-write mode so that a missing file is an error
-    // instead of a new, empty catalogue.
+    // instead of a new, empty catalogue. The name is set first, so that a
+    // later statement on the closed connection can name the catalogue.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     m_db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    if (!QFile::exists(filePath))
+        throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
     if (!m_db.open())
         throw CatalogueError(m_db.lastError());
     // A file that is not a database opens; its first read tells.
@@ -177,10 +178,10 @@ double Catalogue::smallestPumpVolumeAtLeast(double displacement) const
     QSqlQuery volume(m_db);
     volume.setForwardOnly(true);
     if (!volume.prepare(QStringLiteral("SELECT vol FROM pump WHERE vol >= ? ORDER BY vol LIMIT 1")))
-        throw CatalogueError(volume.lastError());
+        throw CatalogueError(m_db, volume.lastError());
     volume.addBindValue(displacement);
     if (!volume.exec())
-        throw CatalogueError(volume.lastError());
+        throw CatalogueError(m_db, volume.lastError());
     return volume.next() ? volume.value(0).toDouble() : 0.0;
 }
 

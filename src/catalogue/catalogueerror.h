@@ -2,8 +2,11 @@
 
 #include "common/usererror.h"
 
+#include <QDir>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QUrl>
 
 namespace kvartson {
 
@@ -15,6 +18,12 @@ public:
     explicit CatalogueError(const QSqlError &error)
         : UserError(textOf(error)) {}
 
+    // A statement's failure on a connection. On a connection that is not
+    // open (the start could not open the catalogue) Qt gives no text at all;
+    // the error then names the catalogue that is not open.
+    CatalogueError(const QSqlDatabase &db, const QSqlError &error)
+        : UserError(db.isOpen() ? textOf(error) : notOpen(db)) {}
+
     static QString textOf(const QSqlError &error)
     {
         QString text = error.databaseText().trimmed();
@@ -22,7 +31,20 @@ public:
             text = error.driverText().trimmed();
         if (text.isEmpty())
             text = error.text().trimmed();
+        if (text.isEmpty())
+            text = QStringLiteral("Ошибка базы данных без описания");
         return text;
+    }
+
+    static QString notOpen(const QSqlDatabase &db)
+    {
+        QString name = db.databaseName();
+        // The catalogue is opened as a file URI with options after "?".
+        if (name.startsWith(QLatin1String("file:")))
+            name = QUrl(name.left(name.indexOf(QLatin1Char('?')))).toLocalFile();
+        if (name.isEmpty())
+            return QStringLiteral("Каталог не открыт");
+        return QStringLiteral("Каталог %1 не открыт").arg(QDir::toNativeSeparators(name));
     }
 };
 

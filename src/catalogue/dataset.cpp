@@ -86,14 +86,14 @@ void Dataset::select()
     QSqlQuery query(m_db);
     query.setForwardOnly(false);
     if (!query.prepare(selectStatement()))
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     if (m_master && !m_order.isEmpty())
         query.bindValue(QStringLiteral(":master"), masterValue());
     if (!query.exec())
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     m_model.setQuery(std::move(query));
     if (m_model.lastError().isValid())
-        throw CatalogueError(m_model.lastError());
+        throw CatalogueError(m_db, m_model.lastError());
     while (m_model.canFetchMore())
         m_model.fetchMore();
     m_state = State::Browse;
@@ -108,7 +108,7 @@ void Dataset::open()
     QSqlQuery kind(m_db);
     if (!kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = :name COLLATE NOCASE"))
         || (kind.bindValue(QStringLiteral(":name"), m_table), !kind.exec()))
-        throw CatalogueError(kind.lastError());
+        throw CatalogueError(m_db, kind.lastError());
     m_isView = kind.next() && kind.value(0).toString() == QLatin1String("view");
     select();
     for (const QString &column : std::as_const(m_declared)) {
@@ -335,11 +335,11 @@ void Dataset::post()
                       .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         if (!query.prepare(sql))
-            throw CatalogueError(query.lastError());
+            throw CatalogueError(m_db, query.lastError());
         for (const QString &column : columns)
             query.addBindValue(m_pending.value(column));
         if (!query.exec())
-            throw CatalogueError(query.lastError());
+            throw CatalogueError(m_db, query.lastError());
         rowId = query.lastInsertId();
     } else {
         rowId = valueAt(m_row, QLatin1String(RowIdColumn));
@@ -350,12 +350,12 @@ void Dataset::post()
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                     .arg(quoted(m_table), sets.join(QStringLiteral(", ")));
             if (!query.prepare(sql))
-                throw CatalogueError(query.lastError());
+                throw CatalogueError(m_db, query.lastError());
             for (const QString &column : columns)
                 query.addBindValue(m_pending.value(column));
             query.addBindValue(rowId);
             if (!query.exec())
-                throw CatalogueError(query.lastError());
+                throw CatalogueError(m_db, query.lastError());
         }
     }
     m_state = State::Browse;
@@ -392,10 +392,10 @@ void Dataset::remove()
         throw CatalogueError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table))))
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     query.addBindValue(valueAt(m_row, QLatin1String(RowIdColumn)));
     if (!query.exec())
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     const int previous = m_row;
     select();
     m_row = count() > 0 ? qMin(previous, count() - 1) : -1;
@@ -409,7 +409,7 @@ void Dataset::removeAll()
     cancel();
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table))))
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     select();
     first();
 }

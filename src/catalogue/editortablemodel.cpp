@@ -277,10 +277,10 @@ EditorTableModel::Row EditorTableModel::readRow(const QVariant &rowId) const
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                            .arg(selectList(), m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName))))
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     query.addBindValue(rowId);
     if (!query.exec())
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     Row row;
     row.rowId = rowId;
     if (query.next()) {
@@ -322,20 +322,20 @@ void EditorTableModel::store()
             marks << QStringLiteral("?");
         if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-            throw CatalogueError(query.lastError());
+            throw CatalogueError(m_db, query.lastError());
     } else {
         QStringList sets;
         for (const QString &name : std::as_const(names))
             sets << name + QStringLiteral(" = ?");
         if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")))))
-            throw CatalogueError(query.lastError());
+            throw CatalogueError(m_db, query.lastError());
     }
     for (const QVariant &value : std::as_const(values))
         query.addBindValue(value);
     if (!m_inserting)
         query.addBindValue(rowId);
     if (!query.exec())
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     if (m_inserting) {
         rowId = query.lastInsertId();
     } else if (query.numRowsAffected() == 0) {
@@ -393,10 +393,10 @@ void EditorTableModel::removeRowNow(int row)
     QSqlQuery query(m_db);
     if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
                            .arg(m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName))))
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     query.addBindValue(m_rows[row].rowId);
     if (!query.exec())
-        throw CatalogueError(query.lastError());
+        throw CatalogueError(m_db, query.lastError());
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
     endRemoveRows();

@@ -6,6 +6,7 @@
 #include "support/programfixture.h"
 
 #include <QDialog>
+#include <QCheckBox>
 #include <QFile>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -112,6 +113,26 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Кварцон"));
         QVERIFY(main->findChild<LookupList *>("DBLookupComboboxEh1")->text().isEmpty());
         QVERIFY(!QFile::exists(dir.cataloguePath()) || writeFile);
+    }
+
+    // After a start without a catalogue, an action that reads it says which
+    // catalogue is not open, never a bare period.
+    void actionAfterAFailedStartNamesTheCatalogue()
+    {
+        WorkingDirectory dir({}, false);
+        MessageBoxWatcher boxes;
+        Program program;
+        program.start();
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        boxes.clear();
+        auto *unloading = program.mainWindow()->findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
+        QVERIFY(unloading);
+        QTest::mouseClick(unloading, Qt::LeftButton, Qt::NoModifier, QPoint(8, unloading->height() / 2));
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().first();
+        QVERIFY2(text.contains(QStringLiteral("не открыт")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("data.sqlite")), qPrintable(text));
+        QVERIFY(text.size() > 1);
     }
 
     void missingTableOrColumnIsReported_data()
