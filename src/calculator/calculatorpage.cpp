@@ -5,9 +5,11 @@
 #include "common/captions.h"
 #include "common/errorguard.h"
 #include "common/numbers.h"
+#include "common/usererror.h"
 #include "ui_calculatorpage.h"
 
 #include <QGridLayout>
+#include <cmath>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -46,9 +48,18 @@ bool isPositive(const QLineEdit *field)
     return !field->text().isEmpty() && valueOf(field) > 0;
 }
 
+// A result too large for a number (an overflow on huge inputs) is never shown
+// or written: "inf" in a field would fail every later read of it.
+QString shownResult(long double value)
+{
+    if (!std::isfinite(static_cast<double>(value)))
+        throw UserError(QStringLiteral("Результат расчета вне допустимого диапазона"));
+    return Numbers::show(value);
+}
+
 void showValue(QLabel *label, long double value, const QString &unit)
 {
-    label->setText(Numbers::show(value) + unit);
+    label->setText(shownResult(value) + unit);
 }
 
 // QLineEdit::setText emits textChanged only when the text differs, which is
@@ -60,7 +71,7 @@ void write(QLineEdit *field, const QString &text)
 
 void write(QLineEdit *field, long double value)
 {
-    write(field, Numbers::show(value));
+    write(field, shownResult(value));
 }
 
 void colour(QLabel *label, const QColor &colour)
@@ -383,7 +394,7 @@ void CalculatorPage::onDisplacementChanged()
     }
     // Two blanks before the unit: the catalogue size reads apart from the
     // computed one above it.
-    m_ui->brn->setText(Numbers::show(nearestPumpSize(displacement)) + QStringLiteral("  см3/об"));
+    m_ui->brn->setText(shownResult(nearestPumpSize(displacement)) + QStringLiteral("  см3/об"));
 }
 
 double CalculatorPage::nearestPumpSize(double displacement) const

@@ -406,6 +406,49 @@ private slots:
 
     void driveAndPipe() { runAndCompare(); }
 
+    // A result too large for a number is never written: one box says so and
+    // every field keeps its text, so that later reads still work.
+    void overflowWritesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pressure") << "dd" << "1e308";
+        QTest::newRow("piston diameter") << "dp" << "1e200";
+        QTest::newRow("rod diameter") << "dsh" << "1e200";
+    }
+
+    void overflowWritesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        run(cylinder("50", "25", "200", "5", "100"));
+        compareTexts(firstCylinder);
+        const auto edits = fixture->main()->findChildren<QLineEdit *>();
+        const auto labels = fixture->main()->findChildren<QLabel *>();
+        MessageBoxWatcher boxes;
+        QLineEdit *edit = field(name);
+        refocus(edit);
+        edit->selectAll();
+        edit->insert(text); // as a paste
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.texts().first(), QStringLiteral("Результат расчета вне допустимого диапазона."));
+        for (const QLineEdit *other : edits)
+            QVERIFY2(!other->text().contains(QLatin1String("inf"), Qt::CaseInsensitive)
+                         && !other->text().contains(QLatin1String("nan"), Qt::CaseInsensitive),
+                     qPrintable(other->objectName() + QLatin1Char(' ') + other->text()));
+        for (const QLabel *label : labels)
+            QVERIFY2(!label->text().contains(QLatin1String("inf"), Qt::CaseInsensitive)
+                         && !label->text().contains(QLatin1String("nan"), Qt::CaseInsensitive),
+                     qPrintable(label->objectName() + QLatin1Char(' ') + label->text()));
+        // What the overflowing input feeds keeps its previous text.
+        if (name == QLatin1String("dd"))
+            compareTexts({{"uu", "1963"}, {"uoh", "1472 кг"}});
+        else if (name == QLatin1String("dp"))
+            compareTexts({{"ppo", "19,63 см2"}, {"opo", "0,39 л"}, {"oo", "0,68 л"}});
+        else
+            compareTexts({{"psho", "14,72 см2"}, {"osho", "0,29 л"}, {"uoh", "1472 кг"}});
+    }
+
     void nearestPumpSize_data()
     {
         QTest::addColumn<double>("displacement");
