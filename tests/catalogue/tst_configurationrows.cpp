@@ -1,0 +1,89 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/configurationrows.h"
+#include "support/programfixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+// The plate and valve rows of an opened configuration, as they land in the
+// scratch tables of the catalogue file.
+class ConfigurationRowsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> dir;
+    std::unique_ptr<Catalogue> catalogue;
+
+    QList<QVariantList> rows(const QString &statement) const
+    {
+        QSqlQuery query(catalogue->database());
+        if (!query.exec(statement))
+            qFatal("query failed");
+        QList<QVariantList> result;
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i);
+            result << row;
+        }
+        return result;
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        dir = std::make_unique<WorkingDirectory>();
+        catalogue = std::make_unique<Catalogue>();
+        catalogue->connectTo(dir->cataloguePath());
+    }
+
+    void cleanup()
+    {
+        catalogue.reset();
+        dir.reset();
+    }
+
+    void rowsComeFromTheCatalogueInFileOrder()
+    {
+        const auto skipped = ConfigurationRows(catalogue->database())
+                                 .replaceAll({{2, 5}, {1, 0}, {2, 1}},
+                                             {{2, 3, QString::fromUtf8("220 В")}, {1, 1, QString()}});
+        QVERIFY(skipped.isEmpty());
+        QCOMPARE(rows("SELECT code, description, euro, kol, id FROM userplate ORDER BY rowid"),
+                 QList<QVariantList>({{"A01-2", QString::fromUtf8("Плита A01 для 24 В"), 26.0, 5, 2},
+                                      {"A01-1", QString::fromUtf8("Плита A01 для 380/220 В"), 25.0, 0, 1},
+                                      {"A01-2", QString::fromUtf8("Плита A01 для 24 В"), 26.0, 1, 2}}));
+        // The maker and the voltage text come back; id_code waits for the valve dialog.
+        QCOMPARE(rows("SELECT id_type, code, description, euro, kol, volt, id, id_code IS NULL FROM uservalve ORDER BY rowid"),
+                 QList<QVariantList>({{2, "V-2", QString::fromUtf8("Распределитель Ду6 220 В"), 95.0, 3, QString::fromUtf8("220 В"), 2, 1},
+                                      {1, "V-1", QString::fromUtf8("Распределитель Ду6 24 В"), 90.0, 1, "", 1, 1}}));
+    }
+
+    void rowsTheCatalogueLacksAreSkipped()
+    {
+        const auto skipped = ConfigurationRows(catalogue->database())
+                                 .replaceAll({{99, 1}, {1, 2}, {0, 1}, {-1, 1}},
+                                             {{7, 1, {}}, {2, 1, QString(40, QLatin1Char('x'))}});
+        QCOMPARE(skipped.plates, QList<int>({1, 3, 4}));
+        QCOMPARE(skipped.valves, QList<int>({1}));
+        QCOMPARE(rows("SELECT id, kol FROM userplate"), QList<QVariantList>({{1, 2}}));
+        QCOMPARE(rows("SELECT id, volt FROM uservalve"), QList<QVariantList>({{2, QString(20, QLatin1Char('x'))}}));
+    }
+
+    void nothingLeftOfEarlierRows()
+    {
+        QCOMPARE(rows("SELECT count(*) FROM userplate").first().first().toInt(), 1);
+        ConfigurationRows(catalogue->database()).replaceAll({}, {});
+        QCOMPARE(rows("SELECT count(*) FROM userplate").first().first().toInt(), 0);
+        QCOMPARE(rows("SELECT count(*) FROM uservalve").first().first().toInt(), 0);
+    }
+};
+
+QTEST_MAIN(ConfigurationRowsTest)
+#include "tst_configurationrows.moc"
