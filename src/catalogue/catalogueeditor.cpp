@@ -122,9 +122,33 @@ void CatalogueEditor::editTable(const QString &table)
     exec();
 }
 
+bool CatalogueEditor::settlePendingRow()
+{
+    CatalogueGrid *grid = m_ui->DBGridEh1;
+    grid->commitOpenEditor();
+    if (!m_model->isEditing() || !m_model->hasPendingChanges())
+        return true;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Кварцон"), QStringLiteral("Сохранить изменения?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Yes);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        // A refused value is shown and keeps the window open.
+        return grid->storePendingRow();
+    case QMessageBox::No:
+        m_model->cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CatalogueEditor::done(int result)
 {
-    // Closing discards a row still in editing: nothing is stored here.
+    // Closing silently would lose a row in editing, even typed text still in
+    // its cell: the user decides.
+    if (!settlePendingRow())
+        return;
     m_find->hide();
     m_headerState = m_ui->DBGridEh1->horizontalHeader()->saveState();
     m_model->clear();

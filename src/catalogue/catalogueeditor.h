@@ -53,6 +53,10 @@ public slots:
     void done(int result) override;
 
 private:
+    // A row still in editing (a cell editor still open included) is stored,
+    // discarded or kept as the user answers. False: the window stays.
+    bool settlePendingRow();
+
     void showFindDialog();
     void findNext();
     void setUpColumns();

@@ -666,19 +666,86 @@ private slots:
         });
     }
 
-    void closingDiscardsThePendingEdit()
+    // Closing with a row in editing asks; a cell still open counts as typed.
+    void closingAsksAboutThePendingEdit_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cellOpen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("no discards") << int(QMessageBox::No) << false << "1" << false << false;
+        QTest::newRow("no discards an open cell") << int(QMessageBox::No) << true << "1" << false << false;
+        QTest::newRow("yes stores") << int(QMessageBox::Yes) << false << "1" << true << false;
+        QTest::newRow("yes stores an open cell") << int(QMessageBox::Yes) << true << "1" << true << false;
+        QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false << "1" << false << true;
+        QTest::newRow("yes with a refused value keeps the window") << int(QMessageBox::Yes) << false
+                                                                   << "12a" << false << true;
+    }
+
+    void closingAsksAboutThePendingEdit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cellOpen);
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        QFETCH(bool, staysOpen);
         ProgramFixture fixture;
         FileReader file(fixture.cataloguePath());
         const QString before = motorDump(file);
+        // Error boxes are answered here; the question is left to the answerer.
+        QStringList errors;
+        QTimer errorCloser;
+        connect(&errorCloser, &QTimer::timeout, this, [&errors] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible() && box->icon() == QMessageBox::Critical) {
+                    errors << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        errorCloser.start(20);
+        QStringList questions;
+        std::unique_ptr<QuestionAnswerer> finally;
         chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
             CatalogueGrid *grid = gridOf(editor);
-            QLineEdit *cellEditor = typeIntoCell(grid, 0, Column::Euro, QStringLiteral("1"));
-            QTest::keyClick(cellEditor, Qt::Key_Return);
-            QTRY_VERIFY(editor->tableModel()->isEditing());
-            QCOMPARE(cell(grid, 0, Column::Euro), QStringLiteral("1"));
+            QLineEdit *cellEditor = typeIntoCell(grid, 0, Column::Euro, typed);
+            QVERIFY(cellEditor);
+            if (!cellOpen) {
+                QTest::keyClick(cellEditor, Qt::Key_Return);
+                QTRY_VERIFY(editor->tableModel()->isEditing());
+            }
+            {
+                QuestionAnswerer answerer{QMessageBox::StandardButton(answer)};
+                editor->close();
+                questions = answerer.texts;
+            }
+            QCOMPARE(editor->isVisible(), staysOpen);
+            if (staysOpen) {
+                QVERIFY(editor->tableModel()->isEditing());
+                QCOMPARE(cell(grid, 0, Column::Euro), typed);
+                // The fixture closes the window at the end; this time without storing.
+                finally = std::make_unique<QuestionAnswerer>(QMessageBox::No);
+            }
         });
-        QCOMPARE(motorDump(file), before);
+        finally.reset();
+        QCOMPARE(questions, QStringList{QStringLiteral("Сохранить изменения?")});
+        QCOMPARE(errors.size(), staysOpen && answer == QMessageBox::Yes ? 1 : 0);
+        if (stored)
+            QCOMPARE(file.rows(QStringLiteral("SELECT euro FROM motor WHERE id = 1")).value(0).value(0).toDouble(), 1.0);
+        else
+            QCOMPARE(motorDump(file), before);
+    }
+
+    void closingWithoutChangesAsksNothing()
+    {
+        ProgramFixture fixture;
+        QuestionAnswerer answerer(QMessageBox::Cancel);
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            clickCell(gridOf(editor), 1, Column::Euro);
+        });
+        QVERIFY(answerer.texts.isEmpty());
     }
 
     void configuratorSeesAChangeOnlyWhenItsDatasetIsOpenedAgain()
