@@ -150,6 +150,12 @@ QVariant EditorTableModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (value.isNull())
             return QString();
+        // Prices read as money, "27,50" beside "31,00"; the edit field keeps
+        // every digit, so that editing never rounds a price.
+        if (column == Euro && role == Qt::DisplayRole
+            && (value.userType() == QMetaType::Double || value.userType() == QMetaType::LongLong
+                || value.userType() == QMetaType::Int))
+            return QLocale().toString(value.toDouble(), 'f', 2);
         if (value.userType() == QMetaType::Double)
             return Numbers::show(value.toDouble());
         return value.toString();

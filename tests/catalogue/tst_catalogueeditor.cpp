@@ -354,7 +354,10 @@ private slots:
             QVERIFY(header->sectionsMovable());
             // The hidden columns (id, rpm, pow, dimid) are nowhere in the grid.
             QCOMPARE(cell(grid, 0, Column::Code), QStringLiteral("M-055"));
-            QCOMPARE(cell(grid, 0, Column::Euro), QStringLiteral("80,5"));
+            // Prices as money, two decimals; the edit field keeps every digit.
+            QCOMPARE(cell(grid, 0, Column::Euro), QStringLiteral("80,50"));
+            QCOMPARE(cell(grid, 1, Column::Euro), QStringLiteral("120,00"));
+            QCOMPARE(grid->model()->index(0, Column::Euro).data(Qt::EditRole).toString(), QStringLiteral("80,5"));
             QCOMPARE(grid->model()->index(0, Column::Stock).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
             QCOMPARE(grid->model()->index(1, Column::Stock).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         });
