@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
 
@@ -67,8 +68,18 @@ int runProgram(int argc, char *argv[])
 
     CatalogueLock lock(MainWindow::catalogueFilePath(QDir::currentPath()));
     if (!lock.acquire()) {
-        showError(nullptr, lock.refusal());
-        return 1;
+        if (lock.abandonedBy().isEmpty()) {
+            showError(nullptr, lock.refusal());
+            return 1;
+        }
+        if (QMessageBox::question(nullptr, QStringLiteral("Кварцон"), lock.takeOverQuestion(),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return 1;
+        if (!lock.takeOver()) {
+            showError(nullptr, lock.refusal());
+            return 1;
+        }
     }
 
     Program program;

@@ -7,7 +7,10 @@
 
 #include <QDialog>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -154,6 +157,61 @@ private slots:
         QTRY_COMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().contains(named), qPrintable(boxes.texts().first()));
         QCOMPARE(program.mainWindow()->windowTitle(), QStringLiteral("Кварцон"));
+    }
+
+    // A lock left on another computer: refused while its copy refreshes it,
+    // offered for taking over once it has not for five minutes.
+    void lockFromAnotherComputer_data()
+    {
+        QTest::addColumn<int>("minutesAgo");
+        QTest::addColumn<bool>("abandoned");
+        QTest::newRow("refreshed a minute ago") << 1 << false;
+        QTest::newRow("silent for ten minutes") << 10 << true;
+    }
+
+    void lockFromAnotherComputer()
+    {
+        QFETCH(int, minutesAgo);
+        QFETCH(bool, abandoned);
+        WorkingDirectory dir;
+        const QString lockPath = dir.cataloguePath() + QStringLiteral(".lock");
+        {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("4242\nkvartson\nwerkstatt-pc\n");
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                                     QFileDevice::FileModificationTime));
+        }
+        CatalogueLock lock(dir.cataloguePath());
+        QVERIFY(!lock.acquire());
+        QVERIFY2(lock.refusal().contains(QStringLiteral("werkstatt-pc")), qPrintable(lock.refusal()));
+        QCOMPARE(lock.abandonedBy(), abandoned ? QStringLiteral("werkstatt-pc") : QString());
+        if (abandoned)
+            QVERIFY(lock.takeOverQuestion().contains(QStringLiteral("werkstatt-pc")));
+        QCOMPARE(lock.takeOver(), abandoned);
+        if (abandoned) {
+            // Now this copy holds it, under this computer's name.
+            CatalogueLock second(dir.cataloguePath());
+            QVERIFY(!second.acquire());
+            QVERIFY(second.abandonedBy().isEmpty());
+            QVERIFY(second.refusal().contains(QSysInfo::machineHostName()));
+        }
+    }
+
+    void heldLockIsRefreshed()
+    {
+        WorkingDirectory dir;
+        CatalogueLock lock(dir.cataloguePath());
+        QVERIFY(lock.acquire());
+        const QString lockPath = dir.cataloguePath() + QStringLiteral(".lock");
+        {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        lock.refresh();
+        QVERIFY(QFileInfo(lockPath).lastModified().secsTo(QDateTime::currentDateTime()) < 600);
     }
 
     void captionWithAndWithoutVersion()
