@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+class QSvgRenderer;
+
+namespace kvartson {
+
+// One outline drawing on screen: the vector drawing stretched over the widget
+// with its proportions kept, so that it stays sharp at any size and on paper.
+// A left click is reported as clicked(); the right button is left to the
+// widget's context menu.
+class DrawingPicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrawingPicture(QWidget *parent = nullptr);
+    ~DrawingPicture() override;
+
+    // A drawing of the program's own resources ("horizontal-small" and so on).
+    void setDrawing(const QString &name);
+    QString drawing() const { return m_name; }
+    bool hasDrawing() const;
+    // The rectangle the drawing covers: the widget's own, shrunk along one
+    // side where the proportions differ.
+    QRectF drawingRect() const;
+    // Paints the drawing as vectors, placed as on the widget, for a printer.
+    void paintDrawing(QPainter *painter, const QRectF &widgetRect) const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QSvgRenderer *m_renderer;
+    QString m_name;
+    bool m_pressed = false;
+};
+
+} // namespace kvartson
