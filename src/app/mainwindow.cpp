@@ -4,6 +4,7 @@
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
 #include "configurator/couplinggroup.h"
+#include "configurator/drawingsgroup.h"
 #include "configurator/drivegroup.h"
 #include "ui_mainwindow.h"
 #include "version.h"
@@ -87,6 +88,9 @@ void MainWindow::placeGroups()
     m_driveGroup->move(16, 16);
     m_couplingGroup = new CouplingGroup(m_catalogue.get(), page);
     m_couplingGroup->move(16, 584);
+    // The drawings read their tables below the working directory of the start.
+    m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
+    m_drawingsGroup->move(768, 352);
 
     connect(this, &MainWindow::firstShown, m_driveGroup, &DriveGroup::showFirstTypes);
     connect(m_driveGroup, &DriveGroup::motorListChanged, m_couplingGroup, &CouplingGroup::prefill);

@@ -17,6 +17,7 @@ namespace kvartson {
 class Catalogue;
 class CouplingGroup;
 class DriveGroup;
+class DrawingsGroup;
 
 // The main window f_main: owns the catalogue connection and its datasets, the
 // program-wide values and the two pages.
@@ -37,6 +38,7 @@ public:
     QString cataloguePassword() const { return m_password; }
     Catalogue *catalogue() const { return m_catalogue.get(); }
     DriveGroup *driveGroup() const { return m_driveGroup; }
+    DrawingsGroup *drawingsGroup() const { return m_drawingsGroup; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
     int nextLineNumber() const { return m_nextLineNumber; }
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     DriveGroup *m_driveGroup = nullptr;
     CouplingGroup *m_couplingGroup = nullptr;
+    DrawingsGroup *m_drawingsGroup = nullptr;
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;

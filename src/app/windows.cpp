@@ -3,6 +3,8 @@
 #include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
+#include "configurator/drawingsgroup.h"
+#include "configurator/drawingwindow.h"
 #include "specification/linedialog.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
@@ -34,7 +36,7 @@ void createDialogs(MainWindow *main)
                             [main](int number) { main->setNextLineNumber(number); }};
     auto *specification = new SpecificationWindow(main->catalogue()->database(), numbering, main);
     plainWindow(main, "f_uservalve", QStringLiteral("Редактирование распределителей"), 520, 260);
-    plainWindow(main, "f_drow", QStringLiteral("Габаритный чертеж"), 928, 653);
+    main->drawingsGroup()->setEnlargedWindow(new DrawingWindow(main));
     specification->setLineDialog(new LineDialog(main));
     // What the page's "Спецификация" runs with the configuration it shows.
     new SpecificationCommand(main->catalogue(), specification, numbering, main);

@@ -1,0 +1,90 @@
+#include "configurator/drawingsgroup.h"
+
+#include "configurator/drawingwindow.h"
+#include "ui_drawingsgroup.h"
+
+namespace kvartson {
+
+DrawingsGroup::DrawingsGroup(const QString &workingDirectory, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::DrawingsGroup>()), m_workingDirectory(workingDirectory)
+{
+    m_ui->setupUi(this);
+    m_ui->Image9->setDrawing(QStringLiteral("horizontal-small"));
+    m_ui->Image10->setDrawing(QStringLiteral("vertical-small"));
+    m_ui->Image11->setDrawing(QStringLiteral("without-tank-small"));
+    for (DrawingPicture *picture : {m_ui->Image9, m_ui->Image10, m_ui->Image11})
+        connect(picture, &DrawingPicture::clicked, this, &DrawingsGroup::enlarge);
+
+    m_drawings.horizontalPanel = m_ui->Panel5;
+    m_drawings.verticalPanel = m_ui->Panel6;
+    m_drawings.rWidth = m_ui->Label22;
+    m_drawings.rLength = m_ui->Label23;
+    m_drawings.motorEndHeight = m_ui->Label24;
+    m_drawings.tankEndHeight = m_ui->Label25;
+    m_drawings.sA = m_ui->Label27;
+    m_drawings.sB = m_ui->Label28;
+    m_drawings.sC = m_ui->Label29;
+    m_drawings.sH = m_ui->Label30;
+    m_drawings.wMotorHeight = m_ui->Label68;
+    m_drawings.wLength = m_ui->Label67;
+    m_drawings.wWidth = m_ui->Label66;
+    m_drawings.sizedToText = {m_ui->Label24, m_ui->Label25, m_ui->Label29, m_ui->Label30, m_ui->Label68};
+    m_drawings.prepareLabels({m_ui->Label22, m_ui->Label23, m_ui->Label24, m_ui->Label25, m_ui->Label27,
+                              m_ui->Label28, m_ui->Label29, m_ui->Label30, m_ui->Label68, m_ui->Label67,
+                              m_ui->Label66, m_ui->Label69});
+}
+
+DrawingsGroup::~DrawingsGroup() = default;
+
+void DrawingsGroup::setEnlargedWindow(DrawingWindow *window)
+{
+    m_window = window;
+    if (!m_window)
+        return;
+    m_window->drawings().showFigures(m_figures, m_feet);
+    m_window->drawings().showDrawing(m_drawing);
+}
+
+void DrawingsGroup::refreshDimensions(std::optional<int> motorDimId, std::optional<int> tankDimId)
+{
+    m_figures = motorDimId && tankDimId ? DimensionFigures::read(m_workingDirectory, *motorDimId, *tankDimId)
+                                        : DimensionFigures{};
+    showFigures();
+}
+
+void DrawingsGroup::showDrawingForTankType(int typeKey)
+{
+    m_drawing = drawingForTankType(typeKey);
+    m_drawings.showDrawing(m_drawing);
+    if (m_window)
+        m_window->drawings().showDrawing(m_drawing);
+}
+
+void DrawingsGroup::applyFeetChoice(bool feet)
+{
+    m_feet = feet;
+    m_drawings.showFeetHeights(m_figures, m_feet);
+    if (m_window)
+        m_window->drawings().showFeetHeights(m_figures, m_feet);
+}
+
+void DrawingsGroup::showFigures()
+{
+    m_drawings.showFigures(m_figures, m_feet);
+    if (m_window)
+        m_window->drawings().showFigures(m_figures, m_feet);
+}
+
+void DrawingsGroup::enlarge()
+{
+    if (!m_window)
+        return;
+    // Modal like every window of the program, but the click's handler does
+    // not wait for it to close.
+    m_window->setWindowModality(Qt::ApplicationModal);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace kvartson

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "configurator/dimensionfigures.h"
+#include "configurator/drawingset.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class DrawingsGroup;
+}
+
+namespace kvartson {
+
+class DrawingWindow;
+
+// The outline drawing in the lower right of the configurator page: three
+// stacked panels, one per arrangement of the unit, with the overall dimensions
+// written on the dimension lines. It owns the twelve figures; every change is
+// written to the page and to the enlarged window f_drow at once.
+class DrawingsGroup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DrawingsGroup(const QString &workingDirectory, QWidget *parent = nullptr);
+    ~DrawingsGroup() override;
+
+    // The window a click on the drawing opens; it is brought up to date now.
+    void setEnlargedWindow(DrawingWindow *window);
+
+    const DimensionFigures &figures() const { return m_figures; }
+    OutlineDrawing drawing() const { return m_drawing; }
+    bool feet() const { return m_feet; }
+
+public slots:
+    // Re-reads the dimension tables for the chosen motor and tank (their
+    // dimension keys; none while that list is empty, which gives 0 everywhere).
+    void refreshDimensions(std::optional<int> motorDimId, std::optional<int> tankDimId);
+    void showDrawingForTankType(int typeKey);
+    // "Лапы": the two end heights of the horizontal unit, from the figures
+    // already read.
+    void applyFeetChoice(bool feet);
+
+private:
+    void showFigures();
+    void enlarge();
+
+    std::unique_ptr<Ui::DrawingsGroup> m_ui;
+    QString m_workingDirectory;
+    DrawingSet m_drawings;
+    QPointer<DrawingWindow> m_window;
+    DimensionFigures m_figures;
+    OutlineDrawing m_drawing = OutlineDrawing::Horizontal;
+    bool m_feet = false;
+};
+
+} // namespace kvartson
