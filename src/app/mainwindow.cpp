@@ -56,6 +56,7 @@ void MainWindow::runCreationSteps()
 void MainWindow::setUpLayout()
 {
     // Scroll while the thumb is dragged; the vertical bar steps by 70 pixels.
+    // Only the page scrolls: the menu and the status bar stay in view.
     m_ui->ScrollBox->verticalScrollBar()->setTracking(true);
     m_ui->ScrollBox->horizontalScrollBar()->setTracking(true);
     m_ui->ScrollBox->verticalScrollBar()->setSingleStep(70);
@@ -63,7 +64,10 @@ void MainWindow::setUpLayout()
     for (int panel = 0; panel < 2; ++panel) {
         auto *label = new QLabel(m_ui->StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panel));
-        label->setFixedWidth(panel == 0 ? 150 : 100);
+        // The given widths are minimums: a panel grows to show its whole
+        // text in the platform's font ("Давление: 147,3 бар" needs more than 100).
+        label->setMinimumWidth(panel == 0 ? 150 : 100);
+        label->setMargin(2);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         m_ui->StatusBar1->addWidget(label);

@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QSqlQuery>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -212,6 +216,43 @@ private slots:
         }
         lock.refresh();
         QVERIFY(QFileInfo(lockPath).lastModified().secsTo(QDateTime::currentDateTime()) < 600);
+    }
+
+    // Status texts are shown whole in the platform's font.
+    void statusPanelsFitTheirTexts()
+    {
+        ProgramFixture fixture;
+        MainWindow *main = fixture.main();
+        main->setStatusPanelText(0, QStringLiteral("Подача: 1234,5 л/мин"));
+        main->setStatusPanelText(1, QStringLiteral("Давление: 147,3 бар"));
+        for (int panel = 0; panel < 2; ++panel) {
+            auto *label = main->findChild<QLabel *>(QStringLiteral("StatusBar1Panel%1").arg(panel));
+            QVERIFY(label);
+            QTRY_VERIFY2(label->contentsRect().width() - 2 * label->margin()
+                             >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
+            QVERIFY(label->width() >= (panel == 0 ? 150 : 100));
+        }
+    }
+
+    // On a 1366 x 768 laptop the window is 700 high: the page scrolls, the
+    // menu and the status bar stay in view.
+    void menuAndStatusBarStayWhileThePageScrolls()
+    {
+        ProgramFixture fixture;
+        MainWindow *main = fixture.main();
+        main->resize(main->width(), 700);
+        auto *scroll = main->findChild<QScrollArea *>(QStringLiteral("ScrollBox"));
+        auto *status = main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+        QVERIFY(scroll && status);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->singleStep(), 70);
+        const QPoint before = status->mapTo(main, QPoint(0, 0));
+        QVERIFY(before.y() + status->height() <= main->height());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCOMPARE(status->mapTo(main, QPoint(0, 0)), before);
+        QVERIFY(!scroll->isAncestorOf(status));
+        QVERIFY(!scroll->isAncestorOf(main->menuBar()));
     }
 
     void captionWithAndWithoutVersion()
