@@ -7,6 +7,8 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
     qt6-translations-l10n fonts-liberation fonts-dejavu-core
+    pkg-config libxlsxwriter-dev
+    poppler-utils unzip
 )
 
 missing=()

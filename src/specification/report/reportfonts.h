@@ -1,0 +1,28 @@
+#pragma once
+
+#include "specification/report/reporttemplate.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace kvartson::report {
+
+// The layout measures and every output draws text in one unit, a hundredth of
+// a millimetre, with a font of a pixel size in that unit and no hinting, so the
+// line breaks found once hold on the screen, the printer and in every file.
+inline constexpr double unitsPerMm = 100.0;
+
+// Inner distance between a text object's frame and its text, millimetres.
+inline constexpr double paddingX = 1.0;
+inline constexpr double paddingY = 0.4;
+
+// The platform's font for a template font: Liberation Sans where Arial is
+// asked for and missing, as on every machine without Microsoft's fonts.
+QString platformFamily(const QString &family);
+QFont layoutFont(const FontSpec &spec);
+double lineHeight(const FontSpec &spec); // millimetres
+// Breaks a text into lines no wider than width millimetres: at blanks where it
+// can, inside a word only when the word alone is wider.
+QStringList breakLines(const QString &text, const FontSpec &spec, double width);
+
+} // namespace kvartson::report

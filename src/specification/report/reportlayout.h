@@ -1,0 +1,60 @@
+#pragma once
+
+#include "specification/report/reportdata.h"
+#include "specification/report/reporttemplate.h"
+
+#include <QDate>
+#include <QRectF>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kvartson::report {
+
+// A text placed on a page, already broken into lines: what every output draws.
+struct LaidText
+{
+    QRectF rect; // millimetres from the page's top left corner
+    QStringList lines;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    Frame frame;
+    QColor fill;
+    QColor colour = Qt::black;
+    std::optional<double> number; // the value when the text is one number
+    QString format;
+    BandKind band = BandKind::Data;
+    QString text() const { return lines.join(QLatin1Char('\n')); }
+    bool operator==(const LaidText &) const = default;
+};
+
+struct LaidPage
+{
+    std::vector<LaidText> items;
+    QString text() const; // every item's text, for finding
+    bool operator==(const LaidPage &) const = default;
+};
+
+// A report laid out into pages: the preview shows it, the printer prints it,
+// the exporters write it, and it can be saved and opened again as it stands.
+struct PreparedReport
+{
+    QString title;
+    PageSetup page;
+    std::vector<LaidPage> pages;
+    bool operator==(const PreparedReport &) const = default;
+
+    // Saved reports: a versioned XML file of their own.
+    static inline const QString fileExtension = QStringLiteral("kprep");
+    QByteArray toXml() const;
+    static PreparedReport fromXml(const QByteArray &xml, const QString &fileName);
+};
+
+// Lays the template out with the given lines. Throws ReportError for a
+// template whose expressions the report does not know.
+PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows,
+                      const QDate &date = QDate::currentDate());
+
+} // namespace kvartson::report

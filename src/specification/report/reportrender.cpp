@@ -1,0 +1,90 @@
+#include "specification/report/reportrender.h"
+
+#include "specification/report/reportfonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace kvartson::report {
+
+namespace {
+
+QRectF units(const QRectF &mm)
+{
+    return {mm.x() * unitsPerMm, mm.y() * unitsPerMm, mm.width() * unitsPerMm, mm.height() * unitsPerMm};
+}
+
+void paintText(QPainter &painter, const LaidText &item, bool highlighted)
+{
+    const QRectF rect = units(item.rect);
+    if (item.fill.isValid())
+        painter.fillRect(rect, item.fill);
+    if (highlighted)
+        painter.fillRect(rect, QColor(255, 230, 80));
+
+    const QFont font = layoutFont(item.font);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(item.colour);
+    const double padX = paddingX * unitsPerMm;
+    const double padY = paddingY * unitsPerMm;
+    const double line = metrics.lineSpacing();
+    const double textHeight = item.lines.size() * line;
+    double y = rect.top() + padY;
+    if (item.vAlign == VAlign::Center)
+        y = rect.top() + (rect.height() - textHeight) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        y = rect.bottom() - padY - textHeight;
+    painter.save();
+    painter.setClipRect(rect.adjusted(0, 0, 1, 1));
+    for (const QString &text : item.lines) {
+        double x = rect.left() + padX;
+        const double width = metrics.horizontalAdvance(text);
+        if (item.hAlign == HAlign::Center)
+            x = rect.left() + (rect.width() - width) / 2;
+        else if (item.hAlign == HAlign::Right)
+            x = rect.right() - padX - width;
+        if (!text.isEmpty())
+            painter.drawText(QPointF(x, y + metrics.ascent()), text);
+        y += line;
+    }
+    painter.restore();
+}
+
+// Frames go on after every fill and text, so a neighbour's fill never hides them.
+void paintFrame(QPainter &painter, const LaidText &item)
+{
+    const QRectF rect = units(item.rect);
+    if (item.frame.any()) {
+        QPen pen(Qt::black, item.frame.width * 25.4 / 72.0 * unitsPerMm);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        if (item.frame.top)
+            painter.drawLine(rect.topLeft(), rect.topRight());
+        if (item.frame.bottom)
+            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        if (item.frame.left)
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+        if (item.frame.right)
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const LaidPage &page, double pixelsPerMm, const QPointF &origin,
+               const std::set<size_t> &highlighted)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(origin);
+    painter.scale(pixelsPerMm / unitsPerMm, pixelsPerMm / unitsPerMm);
+    for (size_t i = 0; i < page.items.size(); ++i)
+        paintText(painter, page.items[i], highlighted.count(i) > 0);
+    for (const LaidText &item : page.items)
+        paintFrame(painter, item);
+    painter.restore();
+}
+
+} // namespace kvartson::report

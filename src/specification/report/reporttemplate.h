@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QColor>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+namespace kvartson::report {
+
+// The template's file name below the working directory. The extension is named
+// here once; the preview, the designer and the tests all take it from here.
+inline const QString templateExtension = QStringLiteral("ktpl");
+QString templateRelativePath(); // "Reports/spez.ktpl"
+// A template of the other report engine that users may still keep beside ours.
+QString foreignTemplateRelativePath(); // "Reports/spez.fr3"
+
+// Thrown for a template that cannot be read, is malformed or names what the
+// report does not know, and for an output that cannot be written; the text
+// names the file and the fault, ready for the user's error box.
+class ReportError : public std::runtime_error
+{
+public:
+    explicit ReportError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct FontSpec
+{
+    QString family = QStringLiteral("Arial");
+    double size = 10; // points
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const FontSpec &) const = default;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+// Which sides of a text object carry a line.
+struct Frame
+{
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+    double width = 0.5; // points
+    bool any() const { return left || top || right || bottom; }
+    bool operator==(const Frame &) const = default;
+};
+
+// A text on a band: literal text with bracketed expressions such as
+// [frxDBDataset2.summa], [SUM(frxDBDataset2.summa)], [DATE], [PAGE], [PAGES].
+struct TextObject
+{
+    QString name;
+    QRectF rect; // millimetres, relative to the band's top left
+    QString text;
+    FontSpec font;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    Frame frame;
+    QColor fill;   // invalid: none
+    QColor colour = Qt::black;
+    QString format; // number format of numeric values: "0.00", "#,##0.00"
+    bool wrap = false; // long text wraps and the band grows to show it whole
+    bool operator==(const TextObject &) const = default;
+};
+
+enum class BandKind { PageHeader, ReportTitle, ColumnHeader, Data, Summary, PageFooter };
+QString bandKindName(BandKind kind);
+
+struct Band
+{
+    BandKind kind = BandKind::Data;
+    double height = 6; // millimetres
+    std::vector<TextObject> objects;
+    bool operator==(const Band &) const = default;
+};
+
+struct PageSetup
+{
+    QSizeF size {210, 297}; // millimetres, portrait
+    bool landscape = false;
+    QMarginsF margins {10, 10, 10, 10}; // millimetres
+    QSizeF orientedSize() const { return landscape ? size.transposed() : size; }
+    double printableWidth() const { return orientedSize().width() - margins.left() - margins.right(); }
+    bool operator==(const PageSetup &) const = default;
+};
+
+// A report template: one page description and its bands, at most one of each
+// kind, laid out in the order of BandKind.
+struct ReportTemplate
+{
+    static constexpr int formatVersion = 1;
+
+    PageSetup page;
+    QString title = QStringLiteral("Спецификация");
+    std::vector<Band> bands;
+
+    const Band *band(BandKind kind) const;
+    Band *band(BandKind kind);
+    bool operator==(const ReportTemplate &) const = default;
+
+    // Reads and checks a template file; throws ReportError naming the file.
+    static ReportTemplate load(const QString &path);
+    static ReportTemplate parse(const QByteArray &xml, const QString &fileName);
+    QByteArray toXml() const;
+    // Writes beside the target and replaces it only when complete.
+    void save(const QString &path) const;
+
+    // Every expression names only known fields and functions; throws
+    // ReportError (without a file name) otherwise.
+    void validate() const;
+};
+
+} // namespace kvartson::report
