@@ -6,7 +6,8 @@
 #include <QSizeF>
 #include <QString>
 
-#include <stdexcept>
+#include "common/usererror.h"
+
 #include <vector>
 
 namespace kvartson::report {
@@ -21,15 +22,10 @@ QString foreignTemplateRelativePath(); // "Reports/spez.fr3"
 // Thrown for a template that cannot be read, is malformed or names what the
 // report does not know, and for an output that cannot be written; the text
 // names the file and the fault, ready for the user's error box.
-class ReportError : public std::runtime_error
+class ReportError : public UserError
 {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 struct FontSpec
