@@ -20,7 +20,6 @@ namespace kvartson {
 
 namespace {
 
-const QString idColumn = QStringLiteral("id");
 
 // The text as it fits into the given number of word-wrapped lines, the last
 // line cut with an ellipsis when the text is longer.
@@ -108,6 +107,7 @@ void LookupList::configure(Dataset *dataset, const Settings &settings)
 {
     m_columns = settings.columns;
     setDataset(dataset, settings.listColumn);
+    setKeyColumn(settings.keyColumn);
     setPickOnly(settings.pickOnly);
     if (settings.rows > 0)
         setDropDownRows(settings.rows);
@@ -204,7 +204,7 @@ void LookupList::setText(const QString &text)
 
 void LookupList::setKey(const QVariant &key)
 {
-    const int row = (m_dataset && m_dataset->isOpen() && !key.isNull()) ? m_dataset->findRow(idColumn, key) : -1;
+    const int row = (m_dataset && m_dataset->isOpen() && !key.isNull()) ? m_dataset->findRow(m_keyColumn, key) : -1;
     if (row >= 0) {
         selectRow(row);
     } else {
@@ -247,7 +247,7 @@ void LookupList::selectFromStart()
 void LookupList::selectRow(int row)
 {
     m_dataset->setCurrentRow(row);
-    applyChoice(m_dataset->valueAt(row, m_listColumn).toString(), m_dataset->valueAt(row, idColumn));
+    applyChoice(m_dataset->valueAt(row, m_listColumn).toString(), m_dataset->valueAt(row, m_keyColumn));
 }
 
 void LookupList::applyChoice(const QString &text, const QVariant &key)
@@ -293,7 +293,7 @@ void LookupList::followTypedText(const QString &text)
         row = m_dataset->findRow(m_listColumn, text, true);
     if (row >= 0) {
         m_dataset->setCurrentRow(row);
-        applyChoice(text, m_dataset->valueAt(row, idColumn));
+        applyChoice(text, m_dataset->valueAt(row, m_keyColumn));
     } else {
         applyChoice(text, QVariant());
     }
@@ -366,7 +366,7 @@ void LookupList::openDropDown()
     m_popup->move(below);
 
     m_view->clearSelection();
-    const int current = m_key.isNull() ? -1 : m_dataset->findRow(idColumn, m_key);
+    const int current = m_key.isNull() ? -1 : m_dataset->findRow(m_keyColumn, m_key);
     if (current >= 0) {
         m_view->selectRow(current);
         m_view->scrollTo(m_colourModel->index(current, 0));
@@ -501,7 +501,7 @@ bool LookupList::stepOrDropDown(const QKeyEvent *event)
     if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && !(event->modifiers() & Qt::AltModifier)) {
         if (m_dataset->count() == 0)
             return true;
-        const int current = m_key.isNull() ? -1 : m_dataset->findRow(idColumn, m_key);
+        const int current = m_key.isNull() ? -1 : m_dataset->findRow(m_keyColumn, m_key);
         const int row = current < 0 ? 0
                         : event->key() == Qt::Key_Down ? qMin(current + 1, m_dataset->count() - 1)
                                                        : qMax(current - 1, 0);

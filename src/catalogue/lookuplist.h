@@ -18,12 +18,15 @@ namespace kvartson {
 class StockColourModel;
 
 // The one lookup list of the program: a combo box over a dataset, keyed by the
-// row's id and showing one list column. The list keeps its own text and key,
-// independent of the dataset's rows, so that a re-filtered dataset never picks
-// a row by itself; choosing a row makes it the dataset's current row.
+// row's id (or another key column) and showing one list column. The list keeps
+// its own text and key, independent of the dataset's rows, so that a
+// re-filtered dataset never picks a row by itself; choosing a row makes it the
+// dataset's current row.
 class LookupList : public QComboBox
 {
     Q_OBJECT
+    // The key, so that a list can be bound to a column of a row (QDataWidgetMapper).
+    Q_PROPERTY(QVariant key READ key WRITE setKey NOTIFY listKeyChanged)
 
 public:
     struct Column
@@ -37,6 +40,7 @@ public:
     struct Settings
     {
         QString listColumn;
+        QString keyColumn = QStringLiteral("id");
         bool pickOnly = false;
         QList<Column> columns;      // empty: the list column alone
         int rows = 0;               // 0: the default number of rows
@@ -54,6 +58,9 @@ public:
     void setDataset(Dataset *dataset, const QString &listColumn);
     Dataset *dataset() const { return m_dataset; }
     QString listColumn() const { return m_listColumn; }
+    // The column whose value is the list's key; id unless set otherwise.
+    void setKeyColumn(const QString &column) { m_keyColumn = column; }
+    QString keyColumn() const { return m_keyColumn; }
 
     // Pick-only lists accept only choices from the drop-down.
     void setPickOnly(bool pickOnly);
@@ -79,7 +86,7 @@ public:
 
     // Selects the first row whose list column matches, letter case ignored.
     void setText(const QString &text);
-    // Selects the row with this id; an unknown key leaves the text empty.
+    // Selects the first row with this key; an unknown key leaves the text empty.
     void setKey(const QVariant &key);
     // Empties text and key; the dataset's current row stays where it was.
     void clearChoice();
@@ -140,6 +147,7 @@ private:
 
     QPointer<Dataset> m_dataset;
     QString m_listColumn;
+    QString m_keyColumn = QStringLiteral("id");
     bool m_pickOnly = false;
     QList<Column> m_columns;
     int m_dropDownRows = 8;
