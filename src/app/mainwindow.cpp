@@ -6,6 +6,7 @@
 #include "configurator/couplinggroup.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drivegroup.h"
+#include "configurator/valvesgroup.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -95,6 +96,9 @@ void MainWindow::placeGroups()
     // The drawings read their tables below the working directory of the start.
     m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
     m_drawingsGroup->move(768, 352);
+    m_valvesGroup = new ValvesGroup(m_catalogue.get(), page);
+    m_valvesGroup->setGeometry(360, 16, 401, 641);
+    addBadge(m_valvesGroup, 7, true);
 
     connect(this, &MainWindow::firstShown, m_driveGroup, &DriveGroup::showFirstTypes);
     connect(m_driveGroup, &DriveGroup::motorListChanged, m_couplingGroup, &CouplingGroup::prefill);

@@ -18,6 +18,7 @@ class Catalogue;
 class CouplingGroup;
 class DriveGroup;
 class DrawingsGroup;
+class ValvesGroup;
 
 // The main window f_main: owns the catalogue connection and its datasets, the
 // program-wide values and the two pages.
@@ -39,6 +40,7 @@ public:
     Catalogue *catalogue() const { return m_catalogue.get(); }
     DriveGroup *driveGroup() const { return m_driveGroup; }
     DrawingsGroup *drawingsGroup() const { return m_drawingsGroup; }
+    ValvesGroup *valvesGroup() const { return m_valvesGroup; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
     int nextLineNumber() const { return m_nextLineNumber; }
@@ -68,6 +70,7 @@ private:
     DriveGroup *m_driveGroup = nullptr;
     CouplingGroup *m_couplingGroup = nullptr;
     DrawingsGroup *m_drawingsGroup = nullptr;
+    ValvesGroup *m_valvesGroup = nullptr;
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;

@@ -5,37 +5,28 @@
 #include "catalogue/catalogueeditor.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drawingwindow.h"
+#include "configurator/platedialog.h"
+#include "configurator/valvedialog.h"
+#include "configurator/valvesgroup.h"
 #include "specification/linedialog.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
 
 #include <QDialog>
+#include <QDir>
 
 namespace kvartson {
-
-namespace {
-
-// A window whose contents arrive with a later part of the program: it already
-// has its name, caption and size.
-void plainWindow(MainWindow *main, const char *name, const QString &caption, int width, int height)
-{
-    auto *dialog = new QDialog(main);
-    dialog->setObjectName(QLatin1String(name));
-    dialog->setWindowTitle(caption);
-    dialog->setModal(true);
-    dialog->resize(width, height);
-}
-
-} // namespace
 
 void createDialogs(MainWindow *main)
 {
     new CatalogueEditor(main, main->catalogue(), main->cataloguePassword());
-    plainWindow(main, "f_userplate", QStringLiteral("Редактирование плиты"), 520, 200);
+    const QString images = QDir(main->workingDirectory()).filePath(QStringLiteral("Images"));
+    auto *plateDialog = new PlateDialog(main->catalogue(), images, main);
     LineNumbering numbering{[main] { return main->nextLineNumber(); },
                             [main](int number) { main->setNextLineNumber(number); }};
     auto *specification = new SpecificationWindow(main->catalogue()->database(), numbering, main);
-    plainWindow(main, "f_uservalve", QStringLiteral("Редактирование распределителей"), 520, 260);
+    auto *valveDialog = new ValveDialog(main->catalogue(), images, main);
+    main->valvesGroup()->setDialogs(plateDialog, valveDialog);
     main->drawingsGroup()->setEnlargedWindow(new DrawingWindow(main));
     specification->setLineDialog(new LineDialog(main));
     // What the page's "Спецификация" runs with the configuration it shows.

@@ -1,0 +1,41 @@
+#include "configurator/componentpicture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+
+namespace kvartson {
+
+QString componentPictureFile(const QString &imagesFolder, const QString &name)
+{
+    if (name.isEmpty() || imagesFolder.isEmpty() || name.contains(QLatin1Char('/'))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")) || name.contains(QLatin1Char(':'))
+        || QDir::isAbsolutePath(name))
+        return QString();
+    const QString folder = QDir::cleanPath(QDir(imagesFolder).absolutePath());
+    const QString file = QDir::cleanPath(QDir(folder).filePath(name + QStringLiteral(".bmp")));
+    if (QFileInfo(file).absolutePath() != folder)
+        return QString();
+    return file;
+}
+
+void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio)
+{
+    const QPixmap picture = file.isEmpty() || !QFileInfo(file).isFile() ? QPixmap() : QPixmap(file);
+    if (picture.isNull()) {
+        label->clear();
+        label->hide();
+        return;
+    }
+    if (keepAspectRatio) {
+        label->setScaledContents(false);
+        label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        label->setScaledContents(true);
+        label->setPixmap(picture);
+    }
+    label->show();
+}
+
+} // namespace kvartson

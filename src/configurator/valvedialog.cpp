@@ -1,0 +1,312 @@
+#include "configurator/valvedialog.h"
+
+#include "common/errorguard.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/lookuplist.h"
+#include "configurator/componentpicture.h"
+#include "configurator/quantityfield.h"
+#include "ui_valvedialog.h"
+
+#include <QAbstractItemDelegate>
+#include <QDataWidgetMapper>
+#include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace kvartson {
+
+namespace {
+
+const QString id = QStringLiteral("id");
+const QString code = QStringLiteral("code");
+const QString description = QStringLiteral("description");
+const QString euro = QStringLiteral("euro");
+const QString spoold = QStringLiteral("spoold");
+const QString spooll = QStringLiteral("spooll");
+const QString idCode = QStringLiteral("id_code");
+
+class CentredDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+} // namespace
+
+ValveDialog::ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWidget *parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::Tf_uservalve>()),
+      m_valves(catalogue->dataset(QStringLiteral("valve"))),
+      m_makers(catalogue->dataset(QStringLiteral("v_brand"))),
+      m_voltages(catalogue->dataset(QStringLiteral("v_volt"))),
+      m_userValves(catalogue->dataset(QStringLiteral("uservalve"))),
+      m_rows(catalogue->database()),
+      m_row(ScratchRows::List::Valves),
+      m_mapper(new QDataWidgetMapper(this)),
+      m_imagesFolder(imagesFolder)
+{
+    m_ui->setupUi(this);
+    m_makerList = m_ui->DBLookupComboboxEh2;
+    m_voltageList = m_ui->DBLookupComboboxEh1;
+    m_valveList = m_ui->DBLookupComboboxEh3;
+
+    LookupList::Settings maker;
+    maker.listColumn = QStringLiteral("brand");
+    maker.pickOnly = true;
+    maker.autoDrop = false;
+    m_makerList->configure(m_makers, maker);
+
+    LookupList::Settings voltage;
+    voltage.listColumn = QStringLiteral("tex");
+    voltage.keyColumn = QStringLiteral("tex");
+    voltage.pickOnly = true;
+    voltage.autoDrop = false;
+    voltage.dropDownOnClick = true;
+    m_voltageList->configure(m_voltages, voltage);
+
+    LookupList::Settings valve;
+    valve.listColumn = code;
+    valve.rows = 10;
+    valve.width = 350;
+    valve.autoDrop = true;
+    valve.dropDownOnClick = true;
+    valve.outOfStock = QColor(192, 192, 192);
+    m_valveList->configure(m_valves, valve);
+    setUpValveColumns(1);
+    m_valveList->dropDownView()->setShowGrid(true);
+    m_valveList->setListEnabled(false);
+
+    makeQuantityField(m_ui->DBEditEh1);
+    QSizePolicy picturePolicy = m_ui->Image1->sizePolicy();
+    picturePolicy.setRetainSizeWhenHidden(true);
+    m_ui->Image1->setSizePolicy(picturePolicy);
+
+    m_mapper->setModel(&m_row);
+    m_mapper->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
+    m_mapper->addMapping(m_makerList, m_row.columnOf(QStringLiteral("id_type")), "key");
+    m_mapper->addMapping(m_voltageList, m_row.columnOf(QStringLiteral("volt")), "key");
+    m_mapper->addMapping(m_valveList, m_row.columnOf(idCode), "key");
+    m_mapper->addMapping(m_ui->DBEditEh1, m_row.columnOf(QStringLiteral("kol")));
+
+    const auto rule = [this](void (ValveDialog::*step)()) {
+        return [this, step] {
+            if (!m_loading)
+                guarded(this, [this, step] { (this->*step)(); });
+        };
+    };
+    connect(m_makerList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onMakerChanged));
+    connect(m_voltageList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onVoltageChanged));
+    connect(m_valveList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onValveChanged));
+    connect(m_valves, &Dataset::currentRowChanged, this, [this] {
+        if (isVisible())
+            showValvePicture();
+    });
+    connect(m_userValves, &Dataset::currentRowChanged, this, [this] { guarded(this, [this] { followScratchRow(); }); });
+    connect(m_ui->SpeedButton1, &QPushButton::clicked, this, [this] { guarded(this, [this] { onOk(); }); });
+    connect(m_ui->SpeedButton2, &QPushButton::clicked, this, &ValveDialog::reject);
+}
+
+ValveDialog::~ValveDialog() = default;
+
+int ValveDialog::exec()
+{
+    if (!guarded(parentWidget(), [this] { startRow(); }))
+        return Rejected;
+    return QDialog::exec();
+}
+
+void ValveDialog::commit(LookupList *list)
+{
+    emit m_mapper->itemDelegate()->commitData(list);
+}
+
+// Add mode, and edit mode on an empty list, start a new row at the end of the
+// list with the maker the maker list stands on; edit mode otherwise changes
+// the current row.
+void ValveDialog::startRow()
+{
+    hideValvePicture();
+    if (m_mode == Mode::Edit && m_userValves->isOpen() && m_userValves->count() > 0) {
+        loadEditedRow();
+    } else {
+        m_loading = true;
+        m_row.startNew();
+        m_mapper->toFirst();
+        m_loading = false;
+        m_valveList->setListEnabled(false);
+        if (m_makers->isOpen() && m_makers->currentRow() >= 0)
+            m_makerList->setKey(m_makers->value(id));
+    }
+    updateOkButton();
+    m_makerList->setFocus();
+}
+
+// The valve list is re-filtered by the row's own maker and voltage, so that
+// the row's valve is found whatever maker and voltage were chosen last. A row
+// whose valve is still not found keeps its own values.
+void ValveDialog::loadEditedRow()
+{
+    showEditedRow();
+    // A row restored from a file has no id_code yet: the valve found by its
+    // code fills it in.
+    if (valveChosen() && !(m_valveList->key() == m_row.storedValue(idCode)))
+        onValveChanged();
+    if (valveChosen())
+        showValvePicture();
+}
+
+// The fields take the row's values without running their steps.
+void ValveDialog::showEditedRow()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    m_row.startEditing(m_userValves);
+    m_mapper->toFirst();
+    const bool voltageChosen = m_makerList->isChosen() && m_voltageList->isChosen();
+    if (voltageChosen) {
+        m_rows.setValveMaker(m_makerList->key());
+        m_rows.setValveVoltage(m_voltages->value(QStringLiteral("volt")));
+        m_valves->requery();
+        setUpValveColumns(m_voltages->integer(QStringLiteral("volt")));
+        const QVariant valveKey = m_row.value(idCode);
+        if (!valveKey.isNull())
+            m_valveList->setKey(valveKey);
+        else
+            m_valveList->setText(m_row.value(code).toString());
+    } else {
+        m_valveList->clearChoice();
+    }
+    m_valveList->setListEnabled(voltageChosen);
+}
+
+bool ValveDialog::valveChosen() const
+{
+    return m_valveList->isEnabled() && m_valveList->isChosen() && !m_valveList->key().isNull()
+        && m_valves->isOpen() && m_valves->currentRow() >= 0 && m_valves->value(id) == m_valveList->key();
+}
+
+void ValveDialog::onMakerChanged()
+{
+    commit(m_makerList);
+    if (m_makerList->isChosen())
+        m_rows.setValveMaker(m_makerList->key());
+    m_voltageList->clearChoice();
+    m_valveList->clearChoice();
+    m_valveList->setListEnabled(false);
+    hideValvePicture();
+    updateOkButton();
+}
+
+void ValveDialog::onVoltageChanged()
+{
+    commit(m_voltageList);
+    const bool chosen = m_voltageList->isChosen()
+        && m_voltages->text(QStringLiteral("tex")) == m_voltageList->key().toString();
+    if (chosen) {
+        const QVariant volt = m_voltages->value(QStringLiteral("volt"));
+        m_rows.setValveVoltage(volt);
+        m_valves->requery();
+        setUpValveColumns(volt.toInt());
+    }
+    m_valveList->clearChoice();
+    m_valveList->setListEnabled(chosen);
+    hideValvePicture();
+    updateOkButton();
+}
+
+void ValveDialog::onValveChanged()
+{
+    // The picked valve's id goes into id_code through the binding; its code,
+    // description and price come from its catalogue row.
+    commit(m_valveList);
+    const bool chosen = valveChosen();
+    for (const QString &column : {code, description, euro})
+        m_row.setValue(column, chosen ? m_valves->value(column) : QVariant());
+    updateOkButton();
+}
+
+// Without a coil (voltage 0) valves are told apart by their descriptions; with
+// one, by code and scheme.
+void ValveDialog::setUpValveColumns(int volt)
+{
+    if (volt == 0)
+        m_valveList->setDropDownColumns({{description}, {spoold, 30, false}, {spooll, 30}});
+    else
+        m_valveList->setDropDownColumns({{code}, {spoold, 30}, {spooll, 30}});
+    QTableView *view = m_valveList->dropDownView();
+    auto *centred = findChild<CentredDelegate *>();
+    if (!centred)
+        centred = new CentredDelegate(this);
+    for (const QString &column : {spoold, spooll}) {
+        const int index = m_valves->columnIndex(column);
+        if (index >= 0)
+            view->setItemDelegateForColumn(index, centred);
+    }
+}
+
+void ValveDialog::updateOkButton()
+{
+    m_ui->SpeedButton1->setEnabled(!m_row.isNew() || valveChosen());
+}
+
+void ValveDialog::onOk()
+{
+    if (m_row.isNew() && !valveChosen())
+        return;
+    m_mapper->submit();
+    if (valveChosen()) {
+        m_row.setValue(id, m_valves->value(id));
+    } else {
+        // No catalogue valve chosen: the row keeps its own valve.
+        // The fields show the restored values without running their steps.
+        m_loading = true;
+        for (const char *column : {"id", "id_code", "code", "description", "euro", "id_type", "volt"})
+            m_row.setValue(QLatin1String(column), m_row.storedValue(QLatin1String(column)));
+        m_loading = false;
+    }
+    m_row.store(m_rows);
+    m_userValves->requery();
+    m_userValves->last();
+    hideValvePicture();
+    QDialog::accept();
+}
+
+// Отмена, Esc and the window's close button alike: the pending row is
+// dropped; the list is not re-read, so its current row stays.
+void ValveDialog::reject()
+{
+    m_row.discard();
+    hideValvePicture();
+    QDialog::reject();
+}
+
+void ValveDialog::showValvePicture()
+{
+    const QString file = m_valves->isOpen() && m_valves->currentRow() >= 0
+                             ? componentPictureFile(m_imagesFolder, m_valves->text(spoold))
+                             : QString();
+    showComponentPicture(m_ui->Image1, file, true);
+}
+
+void ValveDialog::hideValvePicture()
+{
+    m_ui->Image1->clear();
+    m_ui->Image1->hide();
+}
+
+void ValveDialog::followScratchRow()
+{
+    if (m_row.isPending() || !m_userValves->isOpen() || m_userValves->currentRow() < 0 || !m_makers->isOpen())
+        return;
+    const int maker = m_makers->findRow(id, m_userValves->value(QStringLiteral("id_type")));
+    if (maker >= 0 && maker != m_makers->currentRow())
+        m_makers->setCurrentRow(maker);
+}
+
+} // namespace kvartson

@@ -1,0 +1,281 @@
+#include "configurator/valvesgroup.h"
+
+#include "common/errorguard.h"
+#include "catalogue/boundfield.h"
+#include "catalogue/catalogue.h"
+#include "common/captions.h"
+#include "configurator/platedialog.h"
+#include "configurator/valvedialog.h"
+#include "ui_valvesgroup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTableView>
+
+static void initValvesGroupResource()
+{
+    Q_INIT_RESOURCE(valvesgroup);
+}
+
+namespace kvartson {
+
+namespace {
+
+const QString rowKey = QLatin1String(Dataset::RowIdColumn);
+
+// A scratch list as its grid shows it: code, description and quantity under
+// their Russian titles; the other columns are hidden by the grid.
+class ListGridModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    static const QStringList &shownColumns()
+    {
+        static const QStringList columns{QStringLiteral("code"), QStringLiteral("description"), QStringLiteral("kol")};
+        return columns;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && sourceModel()) {
+            static const QStringList titles{QStringLiteral("Код"), QStringLiteral("Описание"), QStringLiteral("К-во")};
+            const int shown = shownColumns().indexOf(sourceModel()->headerData(section, orientation).toString());
+            if (shown >= 0)
+                return titles.at(shown);
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+QIcon svgIcon(const QString &name)
+{
+    QSvgRenderer renderer(QStringLiteral(":/valvesgroup/icons/%1.svg").arg(name));
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+ValvesGroup::ValvesGroup(Catalogue *catalogue, QWidget *parent)
+    : QGroupBox(parent),
+      m_ui(std::make_unique<Ui::ValvesGroup>()),
+      m_catalogue(catalogue),
+      m_userPlates(catalogue->dataset(QStringLiteral("userplate"))),
+      m_userValves(catalogue->dataset(QStringLiteral("uservalve"))),
+      m_rows(catalogue->database())
+{
+    initValvesGroupResource();
+    m_ui->setupUi(this);
+    makeCaptionBold(this);
+
+    m_a01Field = new BoundField(m_ui->DBEditEh1, catalogue->dataset(QStringLiteral("a1plate")),
+                                QStringLiteral("description"), this);
+    configureGrid(m_ui->DBGridEh1, m_userPlates, {51, 252, 31});
+    configureGrid(m_ui->DBGridEh2, m_userValves, {93, 212, 31});
+
+    const QIcon add = svgIcon(QStringLiteral("add"));
+    const QIcon edit = svgIcon(QStringLiteral("edit"));
+    const QIcon remove = svgIcon(QStringLiteral("delete"));
+    for (QToolButton *button : {m_ui->SpeedButton1, m_ui->SpeedButton5})
+        button->setIcon(add);
+    for (QToolButton *button : {m_ui->SpeedButton2, m_ui->SpeedButton6})
+        button->setIcon(edit);
+    for (QToolButton *button : {m_ui->SpeedButton3, m_ui->SpeedButton7})
+        button->setIcon(remove);
+    setButtonsEnabled(false);
+    setGridEnabledLook(m_ui->DBGridEh1, false);
+    setGridEnabledLook(m_ui->DBGridEh2, false);
+    showFixedPictures();
+
+    const auto handler = [this](void (ValvesGroup::*step)()) {
+        return [this, step] { guarded(window(), [this, step] { (this->*step)(); }); };
+    };
+    connect(m_ui->CheckBox10, &QCheckBox::toggled, this,
+            [this](bool on) { guarded(window(), [this, on] { onSwitched(on); }); });
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, handler(&ValvesGroup::addPlate));
+    connect(m_ui->SpeedButton2, &QToolButton::clicked, this, handler(&ValvesGroup::editPlate));
+    connect(m_ui->SpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded(window(), [this] { removeRow(ScratchRows::List::Plates); }); });
+    connect(m_ui->SpeedButton5, &QToolButton::clicked, this, handler(&ValvesGroup::addValve));
+    connect(m_ui->SpeedButton6, &QToolButton::clicked, this, handler(&ValvesGroup::editValve));
+    connect(m_ui->SpeedButton7, &QToolButton::clicked, this,
+            [this] { guarded(window(), [this] { removeRow(ScratchRows::List::Valves); }); });
+}
+
+ValvesGroup::~ValvesGroup() = default;
+
+void ValvesGroup::setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog)
+{
+    m_plateDialog = plateDialog;
+    m_valveDialog = valveDialog;
+}
+
+QTableView *ValvesGroup::plateGrid() const
+{
+    return m_ui->DBGridEh1;
+}
+
+QTableView *ValvesGroup::valveGrid() const
+{
+    return m_ui->DBGridEh2;
+}
+
+// The grid shows the list's dataset read-only and follows its current row; a
+// click makes the clicked row current.
+void ValvesGroup::configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths)
+{
+    auto *model = new ListGridModel(grid);
+    model->setSourceModel(rows->model());
+    grid->setModel(model);
+    QHeaderView *header = grid->horizontalHeader();
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setHighlightSections(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+
+    const auto layOut = [grid, rows, widths] {
+        const QStringList &shown = ListGridModel::shownColumns();
+        for (int column = 0; column < rows->model()->columnCount(); ++column) {
+            const int position = shown.indexOf(rows->model()->headerData(column, Qt::Horizontal).toString());
+            grid->setColumnHidden(column, position < 0);
+            if (position >= 0)
+                grid->setColumnWidth(column, widths.at(position));
+        }
+    };
+    const auto showCurrent = [grid, rows] {
+        if (rows->isOpen() && rows->currentRow() >= 0)
+            grid->selectRow(rows->currentRow());
+        else
+            grid->clearSelection();
+    };
+    connect(model, &QAbstractItemModel::modelReset, grid, layOut);
+    connect(model, &QAbstractItemModel::modelReset, grid, showCurrent);
+    connect(rows, &Dataset::currentRowChanged, grid, showCurrent);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+            [this, rows](const QModelIndex &current) {
+                if (current.isValid() && rows->isOpen() && current.row() != rows->currentRow())
+                    guarded(window(), [&] { rows->setCurrentRow(current.row()); });
+            });
+    layOut();
+}
+
+void ValvesGroup::setGridEnabledLook(QTableView *grid, bool on)
+{
+    QPalette palette = grid->palette();
+    const QPalette application = QApplication::palette();
+    palette.setColor(QPalette::Base, application.color(QPalette::Active, on ? QPalette::Base : QPalette::Button));
+    grid->setPalette(palette);
+}
+
+void ValvesGroup::setButtonsEnabled(bool on)
+{
+    for (QToolButton *button : {m_ui->SpeedButton1, m_ui->SpeedButton2, m_ui->SpeedButton3, m_ui->SpeedButton5,
+                                m_ui->SpeedButton6, m_ui->SpeedButton7})
+        button->setEnabled(on);
+}
+
+// Switching on opens the lists (both empty after a switch-off) and the A01
+// plate; switching off loses both lists.
+void ValvesGroup::onSwitched(bool on)
+{
+    for (const char *catalogueList : {"valve", "subplate"}) {
+        Dataset *list = m_catalogue->dataset(QLatin1String(catalogueList));
+        if (!list->isOpen())
+            list->open();
+    }
+    if (on) {
+        m_catalogue->dataset(QStringLiteral("a1plate"))->open();
+        m_userPlates->open();
+        m_userValves->open();
+        setButtonsEnabled(true);
+        setGridEnabledLook(m_ui->DBGridEh1, true);
+        setGridEnabledLook(m_ui->DBGridEh2, true);
+        return;
+    }
+    m_catalogue->dataset(QStringLiteral("a1plate"))->close();
+    setButtonsEnabled(false);
+    setGridEnabledLook(m_ui->DBGridEh1, false);
+    setGridEnabledLook(m_ui->DBGridEh2, false);
+    m_rows.removeAll(ScratchRows::List::Plates);
+    m_userPlates->close();
+    m_rows.removeAll(ScratchRows::List::Valves);
+    m_userValves->close();
+}
+
+void ValvesGroup::addPlate()
+{
+    if (!m_plateDialog)
+        return;
+    m_plateDialog->setMode(PlateDialog::Mode::Add);
+    m_plateDialog->exec();
+}
+
+void ValvesGroup::editPlate()
+{
+    if (!m_plateDialog)
+        return;
+    m_plateDialog->setMode(PlateDialog::Mode::Edit);
+    m_plateDialog->exec();
+}
+
+void ValvesGroup::addValve()
+{
+    if (!m_valveDialog)
+        return;
+    m_valveDialog->setMode(ValveDialog::Mode::Add);
+    m_valveDialog->exec();
+}
+
+void ValvesGroup::editValve()
+{
+    if (!m_valveDialog)
+        return;
+    m_valveDialog->setMode(ValveDialog::Mode::Edit);
+    m_valveDialog->exec();
+}
+
+void ValvesGroup::removeRow(ScratchRows::List list)
+{
+    Dataset *rows = list == ScratchRows::List::Plates ? m_userPlates : m_userValves;
+    if (!rows->isOpen() || rows->count() == 0)
+        return;
+    QMessageBox question(QMessageBox::Information, QStringLiteral("Information"), QStringLiteral("Удалить запись?"),
+                         QMessageBox::Yes | QMessageBox::No, window());
+    question.setObjectName(QStringLiteral("deleteQuestion"));
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    m_rows.remove(list, rows->value(rowKey));
+    rows->requery();
+}
+
+// Pictures that come with the catalogue's data.
+void ValvesGroup::showFixedPictures()
+{
+    const QDir components(QDir::current().filePath(QStringLiteral("Images/components")));
+    const QPixmap plate(components.filePath(QStringLiteral("plate.png")));
+    const QPixmap valves(components.filePath(QStringLiteral("valves.png")));
+    if (!plate.isNull())
+        m_ui->Image8->setPixmap(plate);
+    if (!valves.isNull())
+        m_ui->Image7->setPixmap(valves);
+}
+
+} // namespace kvartson

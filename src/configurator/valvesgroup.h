@@ -1,0 +1,65 @@
+#pragma once
+
+#include "catalogue/scratchrows.h"
+
+#include <QGroupBox>
+
+#include <memory>
+
+namespace Ui {
+class ValvesGroup;
+}
+
+class QTableView;
+class QToolButton;
+
+namespace kvartson {
+
+class BoundField;
+class Catalogue;
+class Dataset;
+class PlateDialog;
+class ValveDialog;
+
+// Group 7 of the configurator page: the unit's stack of subplates and
+// directional valves, kept in the configuration's own lists (the scratch
+// tables userplate and uservalve), and the A01 plate, which follows the motor
+// type through its dataset. The switch opens the lists; switching it off
+// empties them. Rows are added and changed only through the two dialogs.
+class ValvesGroup : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    ValvesGroup(Catalogue *catalogue, QWidget *parent = nullptr);
+    ~ValvesGroup() override;
+
+    // The plate and valve dialogs, created with the program's other windows.
+    void setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog);
+
+    QTableView *plateGrid() const;
+    QTableView *valveGrid() const;
+
+private:
+    void configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths);
+    void onSwitched(bool on);
+    void addPlate();
+    void editPlate();
+    void addValve();
+    void editValve();
+    void removeRow(ScratchRows::List list);
+    void setGridEnabledLook(QTableView *grid, bool on);
+    void setButtonsEnabled(bool on);
+    void showFixedPictures();
+
+    std::unique_ptr<Ui::ValvesGroup> m_ui;
+    Catalogue *m_catalogue;
+    Dataset *m_userPlates;
+    Dataset *m_userValves;
+    ScratchRows m_rows;
+    BoundField *m_a01Field = nullptr;
+    PlateDialog *m_plateDialog = nullptr;
+    ValveDialog *m_valveDialog = nullptr;
+};
+
+} // namespace kvartson
