@@ -45,7 +45,6 @@ public:
 
     int nextLineNumber() const { return m_nextLineNumber; }
     void setNextLineNumber(int number) { m_nextLineNumber = number; }
-    std::array<int, 12> &dimensionValues() { return m_dimensions; }
 
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString &text);
@@ -74,7 +73,6 @@ private:
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;
-    std::array<int, 12> m_dimensions{};
     std::array<QLabel *, 2> m_statusPanels{};
     bool m_shown = false;
 };

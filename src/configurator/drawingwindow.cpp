@@ -1,8 +1,11 @@
 #include "configurator/drawingwindow.h"
 
+#include "common/errorguard.h"
+#include "common/usererror.h"
 #include "ui_drawingwindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -62,17 +65,24 @@ DrawingWindow::~DrawingWindow() = default;
 
 void DrawingWindow::print()
 {
-    QPrintDialog dialog(m_printer.get(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    printOn(m_printer.get());
+    guarded(this, [this] {
+        QPrintDialog dialog(m_printer.get(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        printOn(m_printer.get());
+    });
 }
 
 void DrawingWindow::printOn(QPrinter *printer)
 {
     QPainter painter;
-    if (!painter.begin(printer))
-        return;
+    // A file that cannot be written or a printer that refuses the job: the
+    // user is told rather than left waiting for paper.
+    if (!painter.begin(printer)) {
+        if (!printer->outputFileName().isEmpty())
+            throw UserError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(printer->outputFileName())));
+        throw UserError(QStringLiteral("Не удалось начать печать на принтере %1").arg(printer->printerName()));
+    }
     // The page's printable area in device pixels; the window keeps its
     // proportions and is centred on it.
     const QRect page = painter.viewport();

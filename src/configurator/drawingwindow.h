@@ -36,8 +36,10 @@ public:
     QAction *printAction() const { return m_printAction; }
 
     // "Печать": the print dialog, then the window's client area scaled to the
-    // page with its proportions kept. Cancelling prints nothing.
+    // page with its proportions kept. Cancelling prints nothing; a printer or
+    // file that cannot be written is reported.
     void print();
+    // Throws UserError when the printer cannot start.
     void printOn(QPrinter *printer);
     // The client area as the user sees it: the shown drawing with its figures,
     // painted as vectors so that paper gets sharp lines and text.

@@ -3,6 +3,7 @@
 #include "configurator/drawingpicture.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drawingwindow.h"
+#include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
 
 #include <QAction>
@@ -363,6 +364,21 @@ private slots:
         QCOMPARE(QFile::exists(pdf), confirm);
         if (confirm)
             QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    void aFileThatCannotBeWrittenIsReported()
+    {
+        QTemporaryDir output;
+        const QString pdf = output.filePath(QStringLiteral("missing folder/drawing.pdf"));
+        window()->printer()->setOutputFileName(pdf);
+        MessageBoxWatcher watcher;
+        QTimer::singleShot(0, [] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        window()->printAction()->trigger();
+        QCOMPARE(watcher.texts(), QStringList(QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(pdf))));
+        QVERIFY(!QFile::exists(pdf));
     }
 };
 
