@@ -34,11 +34,20 @@ DriveGroup::DriveGroup(Catalogue *catalogue, QWidget *parent)
 
     for (QGroupBox *group : {m_ui->GroupBox1, m_ui->GroupBox2, m_ui->GroupBox3})
         makeCaptionBold(group);
-    // The central plate's description shows two whole lines, never a cut one.
+    // The central plate's description is shown whole, never cut: the field
+    // is as many lines high as the text needs (two at least). What sets the
+    // plates apart often stands at the end ("порты P/T G1/4"). Disabled, it
+    // still reads dark on the button face, not grey on grey.
     QPlainTextEdit *plate = m_ui->DBEditEh2;
     plate->document()->setDocumentMargin(0);
-    plate->setFixedHeight(2 * plate->fontMetrics().lineSpacing() + 2);
     plate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QPalette platePalette = plate->palette();
+    platePalette.setColor(QPalette::Disabled, QPalette::Text, platePalette.color(QPalette::Active, QPalette::WindowText));
+    platePalette.setColor(QPalette::Disabled, QPalette::Base, platePalette.color(QPalette::Active, QPalette::Button));
+    plate->setPalette(platePalette);
+    fitPlateHeight();
+    connect(plate, &QPlainTextEdit::textChanged, this, &DriveGroup::fitPlateHeight);
+    plate->installEventFilter(this);
 
     configureLists();
     connectRules();
@@ -47,6 +56,25 @@ DriveGroup::DriveGroup(Catalogue *catalogue, QWidget *parent)
 }
 
 DriveGroup::~DriveGroup() = default;
+
+void DriveGroup::fitPlateHeight()
+{
+    QPlainTextEdit *plate = m_ui->DBEditEh2;
+    const QFontMetrics metrics = plate->fontMetrics();
+    // The text area's width: the field less its frame and the editor's own
+    // few pixels of cursor room.
+    const int width = qMax(plate->width() - 2 * plate->frameWidth() - 4, 20);
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, plate->toPlainText());
+    const int lines = qMax(2, (needed.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    plate->setFixedHeight(lines * metrics.lineSpacing() + 2 * plate->frameWidth() + 4);
+}
+
+bool DriveGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->DBEditEh2 && event->type() == QEvent::Resize)
+        fitPlateHeight();
+    return QWidget::eventFilter(watched, event);
+}
 
 std::optional<int> DriveGroup::motorDimension() const
 {

@@ -51,7 +51,11 @@ signals:
     // New texts for the two status panels: flow and pressure.
     void statusTextsChanged(const QString &flow, const QString &pressure);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitPlateHeight();
     void configureLists();
     void connectRules();
 

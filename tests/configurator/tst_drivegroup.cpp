@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 
 using namespace kvartson;
@@ -153,6 +155,29 @@ private slots:
         QVERIFY(pump->text().isEmpty());
         QCOMPARE(panel(0), QStringLiteral("Подача: 5,6 л/мин"));
         QCOMPARE(panel(1), QStringLiteral("Давление: 147,3 бар"));
+    }
+
+    // The central plate's description is shown whole, as many lines as it
+    // needs, dark on the button face.
+    void centralPlateShowsItsWholeText()
+    {
+        const QString longText = QStringLiteral(
+            "Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, манометр G1/4, фланец");
+        fixture = std::make_unique<ProgramFixture>(
+            QStringLiteral("UPDATE block SET description = '%1' WHERE id = 1;").arg(longText));
+        QVERIFY(fixture->activate());
+        auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");
+        QVERIFY(plate);
+        QTRY_COMPARE(plate->toPlainText(), longText);
+        QTRY_VERIFY(plate->document()->documentLayout()->documentSize().height() > 2);
+        const int lines = int(plate->document()->documentLayout()->documentSize().height());
+        // Every line in view: the text's lines fit the field's height.
+        QVERIFY2(plate->viewport()->height() >= lines * plate->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("%1 lines in %2 px").arg(lines).arg(plate->viewport()->height())));
+        QCOMPARE(plate->verticalScrollBar()->maximum(), 0);
+        const QPalette palette = plate->palette();
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), palette.color(QPalette::Active, QPalette::WindowText));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), palette.color(QPalette::Active, QPalette::Button));
     }
 
     void programChangeWithoutFocusDoesNotRecompute()
