@@ -3,10 +3,12 @@
 #include "common/errorguard.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
+#include "configurator/accessoriesgroup.h"
 #include "configurator/couplinggroup.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drivegroup.h"
 #include "configurator/valvesgroup.h"
+#include "configurator/tankgroup.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -91,8 +93,12 @@ void MainWindow::placeGroups()
     QWidget *page = m_ui->TabSheet1;
     m_driveGroup = new DriveGroup(m_catalogue.get(), page);
     m_driveGroup->move(16, 16);
+    m_tankGroup = new TankGroup(m_catalogue.get(), page);
+    m_tankGroup->move(16, 400);
     m_couplingGroup = new CouplingGroup(m_catalogue.get(), page);
     m_couplingGroup->move(16, 584);
+    m_accessoriesGroup = new AccessoriesGroup(m_catalogue.get(), page);
+    m_accessoriesGroup->move(768, 16);
     // The drawings read their tables below the working directory of the start.
     m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
     m_drawingsGroup->move(768, 352);
@@ -100,13 +106,28 @@ void MainWindow::placeGroups()
     m_valvesGroup->setGeometry(360, 16, 401, 641);
     addBadge(m_valvesGroup, 7, true);
 
+    // The three type lists show their first rows in this order.
     connect(this, &MainWindow::firstShown, m_driveGroup, &DriveGroup::showFirstTypes);
+    connect(this, &MainWindow::firstShown, m_tankGroup, &TankGroup::showFirstType);
     connect(m_driveGroup, &DriveGroup::motorListChanged, m_couplingGroup, &CouplingGroup::prefill);
     connect(m_driveGroup, &DriveGroup::motorTypeKeyChanged, m_couplingGroup, &CouplingGroup::clearChoice);
     connect(m_driveGroup, &DriveGroup::statusTextsChanged, this, [this](const QString &flow, const QString &pressure) {
         setStatusPanelText(0, flow);
         setStatusPanelText(1, pressure);
     });
+    connect(m_driveGroup, &DriveGroup::unloadingChanged, m_accessoriesGroup, &AccessoriesGroup::followUnloading);
+    connect(m_tankGroup, &TankGroup::tankTypeChanged, m_accessoriesGroup, &AccessoriesGroup::fitTankType);
+    connect(m_tankGroup, &TankGroup::fillerCapsChanged, m_accessoriesGroup, &AccessoriesGroup::showFirstFillerCap);
+    // The figures follow the motor and the tank, the drawing the tank type.
+    auto refreshDimensions = [this] {
+        guarded(this, [this] {
+            m_drawingsGroup->refreshDimensions(m_driveGroup->motorDimension(), m_tankGroup->tankDimension());
+        });
+    };
+    connect(m_driveGroup, &DriveGroup::motorChanged, m_drawingsGroup, refreshDimensions);
+    connect(m_tankGroup, &TankGroup::tankChanged, m_drawingsGroup, refreshDimensions);
+    connect(m_tankGroup, &TankGroup::tankTypeChosen, m_drawingsGroup, &DrawingsGroup::showDrawingForTankType);
+    connect(m_accessoriesGroup, &AccessoriesGroup::feetToggled, m_drawingsGroup, &DrawingsGroup::applyFeetChoice);
 
     const struct
     {
@@ -117,12 +138,16 @@ void MainWindow::placeGroups()
         {"GroupBox1", 1, "motor"},
         {"GroupBox2", 2, "pump"},
         {"GroupBox3", 3, "plate"},
+        {"GroupBox4", 4, "tank"},
+        {"GroupBox6", 5, "sfilter"},
         {"GroupBox7", 6, "coupling"},
+        {"GroupBox5", 8, nullptr},
     };
     for (const auto &decoration : decorations) {
         auto *group = page->findChild<QGroupBox *>(QLatin1String(decoration.group));
         addBadge(group, decoration.number);
-        addPicture(group, QLatin1String(decoration.picture));
+        if (decoration.picture)
+            addPicture(group, QLatin1String(decoration.picture));
     }
 }
 

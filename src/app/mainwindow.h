@@ -14,11 +14,13 @@ class QLabel;
 
 namespace kvartson {
 
+class AccessoriesGroup;
 class Catalogue;
 class CouplingGroup;
 class DriveGroup;
 class DrawingsGroup;
 class ValvesGroup;
+class TankGroup;
 
 // The main window f_main: owns the catalogue connection and its datasets, the
 // program-wide values and the two pages.
@@ -41,6 +43,8 @@ public:
     DriveGroup *driveGroup() const { return m_driveGroup; }
     DrawingsGroup *drawingsGroup() const { return m_drawingsGroup; }
     ValvesGroup *valvesGroup() const { return m_valvesGroup; }
+    TankGroup *tankGroup() const { return m_tankGroup; }
+    AccessoriesGroup *accessoriesGroup() const { return m_accessoriesGroup; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
     int nextLineNumber() const { return m_nextLineNumber; }
@@ -67,9 +71,11 @@ private:
     std::unique_ptr<Ui::Tf_main> m_ui;
     std::unique_ptr<Catalogue> m_catalogue;
     DriveGroup *m_driveGroup = nullptr;
+    TankGroup *m_tankGroup = nullptr;
     CouplingGroup *m_couplingGroup = nullptr;
     DrawingsGroup *m_drawingsGroup = nullptr;
     ValvesGroup *m_valvesGroup = nullptr;
+    AccessoriesGroup *m_accessoriesGroup = nullptr;
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;

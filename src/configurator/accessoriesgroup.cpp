@@ -1,0 +1,94 @@
+#include "configurator/accessoriesgroup.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/lookuplist.h"
+#include "common/captions.h"
+#include "common/errorguard.h"
+#include "configurator/listappearance.h"
+#include "ui_accessoriesgroup.h"
+
+#include <QCheckBox>
+
+namespace kvartson {
+
+AccessoriesGroup::AccessoriesGroup(Catalogue *catalogue, QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::AccessoriesGroup>()), m_catalogue(catalogue)
+{
+    m_ui->setupUi(this);
+    m_throttleBox = m_ui->CheckBox2;
+    m_throttleList = m_ui->DBLookupComboboxEh9;
+    m_feetBox = m_ui->CheckBox3;
+    m_returnPipeBox = m_ui->CheckBox5;
+    m_fillerCapBox = m_ui->CheckBox6;
+    m_fillerCapList = m_ui->DBLookupComboboxEh11;
+    m_gaugeBox = m_ui->CheckBox7;
+    m_gaugeList = m_ui->DBLookupComboboxEh10;
+    m_remoteControlBox = m_ui->CheckBox8;
+    m_remoteControlList = m_ui->DBLookupComboboxEh13;
+    makeCaptionBold(m_ui->GroupBox5);
+
+    auto dataset = [this](const char *name) { return m_catalogue->dataset(QLatin1String(name)); };
+    m_throttleList->configure(dataset("flow"), componentListSettings(10, 209));
+    m_fillerCapList->configure(dataset("gorl"), componentListSettings(0, 0, outOfStockRed));
+    m_gaugeList->configure(dataset("manometr"), componentListSettings(6, 209));
+    m_remoteControlList->configure(dataset("control"), componentListSettings(0, 300));
+    m_remoteControlList->setTextLines(2);
+
+    // Each box with a list starts in the state its rule gives it.
+    for (auto [box, list] : {std::pair{m_throttleBox, m_throttleList}, std::pair{m_fillerCapBox, m_fillerCapList},
+                             std::pair{m_gaugeBox, m_gaugeList}, std::pair{m_remoteControlBox, m_remoteControlList}}) {
+        setListEnabled(list, nullptr, box->isChecked());
+        connect(box, &QCheckBox::toggled, this, [this, box, list] {
+            guarded(this, [this, box, list] { switchList(box, list); });
+        });
+    }
+    connect(m_feetBox, &QCheckBox::toggled, this, &AccessoriesGroup::feetToggled);
+    // The return pipe belongs to every unit: its box cannot be unchecked.
+    connect(m_returnPipeBox, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked)
+            m_returnPipeBox->setChecked(true);
+    });
+}
+
+AccessoriesGroup::~AccessoriesGroup() = default;
+
+void AccessoriesGroup::switchList(QCheckBox *box, LookupList *list)
+{
+    const bool checked = box->isChecked();
+    setListEnabled(list, nullptr, checked);
+    if (!checked)
+        list->clearChoice();
+}
+
+void AccessoriesGroup::fitTankType(int typeKey)
+{
+    // Type 3 stands the motor on the tank and type 5 has no tank at all.
+    if (typeKey == 3 || typeKey == 5) {
+        m_fillerCapBox->setChecked(false);
+        m_fillerCapBox->setEnabled(false);
+        m_feetBox->setChecked(false);
+        m_feetBox->setEnabled(false);
+    } else {
+        m_fillerCapBox->setChecked(true);
+        m_fillerCapBox->setEnabled(true);
+        m_feetBox->setEnabled(true);
+    }
+}
+
+void AccessoriesGroup::showFirstFillerCap()
+{
+    guarded(this, [this] {
+        Dataset *fillerCaps = m_catalogue->dataset(QStringLiteral("gorl"));
+        const bool any = fillerCaps->isOpen() && fillerCaps->currentRow() >= 0;
+        m_fillerCapList->setText(any ? fillerCaps->text(QStringLiteral("description")) : QString());
+    });
+}
+
+void AccessoriesGroup::followUnloading(bool unloading)
+{
+    m_throttleBox->setEnabled(unloading);
+    if (!unloading)
+        m_throttleBox->setChecked(false);
+}
+
+} // namespace kvartson
