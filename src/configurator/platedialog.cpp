@@ -107,6 +107,9 @@ void PlateDialog::onPlateChanged()
     const bool chosen = plateChosen() && m_plates->text(description) == m_plateList->key().toString();
     m_row.setValue(code, chosen ? m_plates->value(code) : QVariant());
     m_row.setValue(QStringLiteral("euro"), chosen ? m_plates->value(QStringLiteral("euro")) : QVariant());
+    // Picking the row the list already stood on moves nothing.
+    if (chosen)
+        showPlatePicture();
     updateOkButton();
 }
 

@@ -228,6 +228,9 @@ void ValveDialog::onValveChanged()
     const bool chosen = valveChosen();
     for (const QString &column : {code, description, euro})
         m_row.setValue(column, chosen ? m_valves->value(column) : QVariant());
+    // Picking the row the list already stood on moves nothing.
+    if (chosen)
+        showValvePicture();
     updateOkButton();
 }
 

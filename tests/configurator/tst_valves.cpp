@@ -586,7 +586,12 @@ private slots:
 
         withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             auto *picture = dialog->findChild<QLabel *>("Image1");
+            writePicture(images.filePath(QStringLiteral("E.bmp")));
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
+            // The first valve, on which the list already stands after the voltage step.
+            pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-1"));
+            QVERIFY2(picture->isVisible(), "scheme E");
+            QFile::remove(images.filePath(QStringLiteral("E.bmp")));
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-3"));
             QVERIFY2(picture->isVisible(), "scheme J");
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-1"));
