@@ -59,7 +59,10 @@ void LineDialog::start(const ReportLine &line, Store store)
     m_ui->descriptionEdit->setCursorPosition(0);
     m_ui->codeEdit->setCursorPosition(0);
     m_ui->descriptionEdit->setFocus();
-    open();
+    // Application-modal: the specification window behind it takes no click
+    // until the line is done.
+    setWindowModality(Qt::ApplicationModal);
+    show();
 }
 
 ReportLine LineDialog::filledLine() const

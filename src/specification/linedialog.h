@@ -29,8 +29,7 @@ public:
     explicit LineDialog(QWidget *parent = nullptr);
     ~LineDialog() override;
 
-    // Shows the line's values and opens the dialog (window-modal, returns at
-    // once). On "OK" the filled line goes to store; when store throws, the
+    // Shows the line's values and opens the dialog (modal, returns at once). On "OK" the filled line goes to store; when store throws, the
     // error is shown and the dialog stays open.
     void start(const ReportLine &line, Store store);
 

@@ -77,7 +77,8 @@ void SpecificationWindow::showLines()
         reload();
         moveToLastLine();
     });
-    open();
+    setWindowModality(Qt::ApplicationModal);
+    show();
     m_ui->DBGridEh1->setFocus();
 }
 

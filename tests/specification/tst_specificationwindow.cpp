@@ -10,6 +10,7 @@
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,9 +322,12 @@ private slots:
         QCOMPARE(fixture->main()->nextLineNumber(), 14);
         QCOMPARE(window->grid()->currentIndex().row(), 12);
 
-        // Cancel, Esc and the frame add nothing and take no number.
+        // Cancel, Esc and the frame add nothing and take no number; while
+        // the dialog is open it is the one modal window.
         click("SpeedButton2");
         QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
         clickDialog("cancelButton");
         QTRY_VERIFY(!dialog->isVisible());
         click("SpeedButton2");
