@@ -1,0 +1,46 @@
+#include "specification/report/reportprinting.h"
+
+#include "common/errorguard.h"
+#include "specification/report/reportpreview.h"
+#include "specification/report/reporttemplate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kvartson::report {
+
+ReportRows toReportRows(const QList<ReportLine> &lines)
+{
+    ReportRows rows;
+    rows.reserve(size_t(lines.size()));
+    for (const ReportLine &line : lines)
+        rows.push_back({line.n, line.description, line.code, line.kol, line.cena, line.summa, line.cenap});
+    return rows;
+}
+
+bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows)
+{
+    const QDir dir(workingDirectory);
+    const QString path = dir.filePath(templateRelativePath());
+    if (!QFileInfo::exists(path)) {
+        const QString foreign = dir.filePath(foreignTemplateRelativePath());
+        if (QFileInfo::exists(foreign))
+            QMessageBox::information(
+                parent, QStringLiteral("Кварцон"),
+                QStringLiteral("Шаблон отчета «%1» не найден.\n\nФайл «%2» — шаблон другой программы "
+                               "отчетов: его формат эта программа не читает.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(foreign)));
+        return false;
+    }
+    bool shown = false;
+    guarded(parent, [&] {
+        ReportPreview preview(parent);
+        preview.setReport(ReportTemplate::load(path), rows);
+        shown = true;
+        preview.exec();
+    });
+    return shown;
+}
+
+} // namespace kvartson::report

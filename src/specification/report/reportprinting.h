@@ -1,0 +1,22 @@
+#pragma once
+
+#include "catalogue/reportlines.h"
+#include "specification/report/reportdata.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace kvartson::report {
+
+ReportRows toReportRows(const QList<ReportLine> &lines);
+
+// The print button of the specification window: lays the lines out with the
+// template below the working directory and shows the preview modally. Without
+// the template nothing happens; when only the other engine's template lies
+// there, the user is told which file is looked for. A template that cannot be
+// read is reported with its file and fault. True when the preview was shown.
+bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows);
+
+} // namespace kvartson::report
