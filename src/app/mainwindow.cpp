@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/configurationcommands.h"
+
 #include "common/errorguard.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
@@ -26,6 +28,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->setupUi(this);
     setUpLayout();
     placeGroups();
+    connectConfigurationCommands();
     new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
     guarded(this, [this] { runCreationSteps(); });
 }
@@ -54,6 +57,15 @@ void MainWindow::runCreationSteps()
     m_catalogue->openStartDatasets();
     m_catalogue->emptyScratchTables();
     setWindowTitle(captionFor(QStringLiteral(KVARTSON_FILE_VERSION)));
+}
+
+void MainWindow::connectConfigurationCommands()
+{
+    m_configurationCommands = new ConfigurationCommands(m_catalogue.get(), this);
+    connect(m_ui->N21, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::open);
+    connect(m_ui->N22, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::save);
+    m_ui->N21->setEnabled(true);
+    m_ui->N22->setEnabled(true);
 }
 
 void MainWindow::setUpLayout()

@@ -16,6 +16,7 @@ namespace kvartson {
 
 class AccessoriesGroup;
 class Catalogue;
+class ConfigurationCommands;
 class CouplingGroup;
 class DriveGroup;
 class DrawingsGroup;
@@ -45,6 +46,7 @@ public:
     ValvesGroup *valvesGroup() const { return m_valvesGroup; }
     TankGroup *tankGroup() const { return m_tankGroup; }
     AccessoriesGroup *accessoriesGroup() const { return m_accessoriesGroup; }
+    ConfigurationCommands *configurationCommands() const { return m_configurationCommands; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
     int nextLineNumber() const { return m_nextLineNumber; }
@@ -65,6 +67,7 @@ private:
     void runCreationSteps();
     void setUpLayout();
     void placeGroups();
+    void connectConfigurationCommands();
     void addBadge(QWidget *group, int number, bool topRight = false);
     void addPicture(QWidget *group, const QString &name);
 
@@ -76,6 +79,7 @@ private:
     DrawingsGroup *m_drawingsGroup = nullptr;
     ValvesGroup *m_valvesGroup = nullptr;
     AccessoriesGroup *m_accessoriesGroup = nullptr;
+    ConfigurationCommands *m_configurationCommands = nullptr;
     QString m_workingDirectory;
     QString m_password;
     int m_nextLineNumber = 0;

@@ -1,0 +1,163 @@
+#include "app/configurationcommands.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/configurationrows.h"
+#include "common/errorguard.h"
+#include "config_files/configurationfile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kvartson {
+
+namespace {
+
+// The one dialog set-up of both commands: the one filter, no remembered
+// name, resizable, Qt's own dialog so that the overwrite question and the
+// default suffix behave the same on every desktop.
+QString askFileName(QWidget *parent, bool forSaving)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QLatin1String(forSaving ? "SaveDialog1" : "OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(ConfigurationFile::dialogFilter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+    if (forSaving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds the extension itself, so its overwrite question is
+        // about the file that is written.
+        dialog.setDefaultSuffix(ConfigurationFile::extension.mid(1));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+ConfigurationCommands::ConfigurationCommands(Catalogue *catalogue, QWidget *window)
+    : QObject(window), m_catalogue(catalogue), m_window(window)
+{
+}
+
+void ConfigurationCommands::addPart(const Produce &produce, const Apply &apply)
+{
+    m_parts.append({produce, apply});
+}
+
+Configuration ConfigurationCommands::produce() const
+{
+    Configuration configuration;
+    for (const Part &part : m_parts)
+        part.produce(configuration);
+    producePlatesAndValves(configuration);
+    return configuration;
+}
+
+QStringList ConfigurationCommands::apply(const Configuration &configuration)
+{
+    QStringList skipped;
+    for (const Part &part : m_parts)
+        part.apply(configuration, skipped);
+    restorePlatesAndValves(configuration, skipped);
+    return skipped;
+}
+
+void ConfigurationCommands::producePlatesAndValves(Configuration &configuration) const
+{
+    // The lists are open only while their group is on; a closed list writes
+    // no rows.
+    const Dataset *plates = m_catalogue->dataset(QStringLiteral("userplate"));
+    if (plates->isOpen()) {
+        for (int row = 0; row < plates->count(); ++row)
+            configuration.plates.append({plates->valueAt(row, QStringLiteral("id")).toInt(),
+                                         plates->valueAt(row, QStringLiteral("kol")).toInt()});
+    }
+    const Dataset *valves = m_catalogue->dataset(QStringLiteral("uservalve"));
+    if (valves->isOpen()) {
+        for (int row = 0; row < valves->count(); ++row)
+            configuration.valves.append({valves->valueAt(row, QStringLiteral("id")).toInt(),
+                                         valves->valueAt(row, QStringLiteral("kol")).toInt(),
+                                         valves->valueAt(row, QStringLiteral("volt")).toString()});
+    }
+}
+
+void ConfigurationCommands::restorePlatesAndValves(const Configuration &configuration, QStringList &skipped)
+{
+    // The lists are emptied even when the group is off, and left open.
+    const auto plates = configuration.valvesAndPlates ? configuration.plates : QList<Configuration::PlateRow>();
+    const auto valves = configuration.valvesAndPlates ? configuration.valves : QList<Configuration::ValveRow>();
+    const ConfigurationRows::Skipped missing =
+        ConfigurationRows(m_catalogue->database()).replaceAll(plates, valves);
+    for (int n : missing.plates)
+        skipped << QStringLiteral("плита, строка %1: %2").arg(n).arg(plates.at(n - 1).id);
+    for (int n : missing.valves)
+        skipped << QStringLiteral("распределитель, строка %1: %2").arg(n).arg(valves.at(n - 1).id);
+
+    for (const char *name : {"userplate", "uservalve"}) {
+        Dataset *scratch = m_catalogue->dataset(QLatin1String(name));
+        if (scratch->isOpen())
+            scratch->requery();
+        else
+            scratch->open();
+        scratch->first();
+    }
+}
+
+void ConfigurationCommands::saveAs(const QString &chosenName)
+{
+    ConfigurationFile::write(ConfigurationFile::withExtension(chosenName), produce());
+    // As after walking them to write their rows.
+    for (const char *name : {"userplate", "uservalve"}) {
+        Dataset *scratch = m_catalogue->dataset(QLatin1String(name));
+        if (scratch->isOpen())
+            scratch->last();
+    }
+}
+
+void ConfigurationCommands::openFile(const QString &filePath)
+{
+    // Reading throws before anything on the page changes.
+    const Configuration configuration = ConfigurationFile::read(filePath);
+    const QStringList skipped = apply(configuration);
+    if (!skipped.isEmpty()) {
+        QMessageBox::warning(m_window, QStringLiteral("Кварцон"),
+                             QStringLiteral("В каталоге нет этих записей файла, они пропущены:\n%1")
+                                 .arg(skipped.join(QLatin1Char('\n'))));
+    }
+}
+
+void ConfigurationCommands::save()
+{
+    guarded(m_window, [this] {
+        const QString chosen = askFileName(m_window, true);
+        if (chosen.isEmpty())
+            return;
+        const QString written = ConfigurationFile::withExtension(chosen);
+        if (written != chosen && QFileInfo::exists(written)
+            && QMessageBox::question(m_window, QStringLiteral("Кварцон"),
+                                     QStringLiteral("Файл %1 уже существует.\nЗаменить его?")
+                                         .arg(QDir::toNativeSeparators(written)))
+                   != QMessageBox::Yes) {
+            return;
+        }
+        saveAs(chosen);
+    });
+}
+
+void ConfigurationCommands::open()
+{
+    guarded(m_window, [this] {
+        const QString chosen = askFileName(m_window, false);
+        if (!chosen.isEmpty())
+            openFile(chosen);
+    });
+}
+
+} // namespace kvartson
