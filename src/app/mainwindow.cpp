@@ -6,6 +6,7 @@
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
 #include "configurator/accessoriesgroup.h"
+#include "common/configuration.h"
 #include "configurator/couplinggroup.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drivegroup.h"
@@ -66,6 +67,16 @@ void MainWindow::connectConfigurationCommands()
     connect(m_ui->N22, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::save);
     m_ui->N21->setEnabled(true);
     m_ui->N22->setEnabled(true);
+
+    // Applied in this order, master before detail: the drive, the tank and
+    // suction filter, the coupling, the accessories, the valves and plates.
+    auto *commands = m_configurationCommands;
+    const auto join = [commands](auto *group) {
+        commands->addPart([group](Configuration &c) { group->writeTo(c); },
+                          [group](const Configuration &c, QStringList &skipped) { group->applyFrom(c, skipped); });
+    };
+    join(m_driveGroup);
+    join(m_couplingGroup);
 }
 
 void MainWindow::setUpLayout()

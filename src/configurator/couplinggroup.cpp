@@ -4,7 +4,9 @@
 #include "catalogue/dataset.h"
 #include "catalogue/lookuplist.h"
 #include "common/captions.h"
+#include "common/configuration.h"
 #include "common/errorguard.h"
+#include "configurator/configurationkeys.h"
 #include "configurator/listappearance.h"
 #include "ui_couplinggroup.h"
 
@@ -29,6 +31,16 @@ void CouplingGroup::prefill()
         const bool any = couplings->isOpen() && couplings->currentRow() >= 0;
         m_couplingList->setText(any ? couplings->text(QStringLiteral("description")) : QString());
     });
+}
+
+void CouplingGroup::writeTo(Configuration &c) const
+{
+    c.coupling = ConfigurationKeys::keyOf(m_couplingList);
+}
+
+void CouplingGroup::applyFrom(const Configuration &c, QStringList &skipped)
+{
+    ConfigurationKeys::setKey(m_couplingList, c.coupling, QStringLiteral("муфта"), skipped);
 }
 
 void CouplingGroup::clearChoice()

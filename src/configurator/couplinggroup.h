@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@ namespace kvartson {
 
 class Catalogue;
 class LookupList;
+struct Configuration;
 
 // Group 6, the motor–pump coupling. Its list offers the couplings filed under
 // the motor type's `tok`; the drive group's motor rule pre-fills it and a new
@@ -23,6 +25,10 @@ class CouplingGroup : public QWidget
 public:
     CouplingGroup(Catalogue *catalogue, QWidget *parent);
     ~CouplingGroup() override;
+
+    // The coupling's part of the configuration, and applying it.
+    void writeTo(Configuration &configuration) const;
+    void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 public slots:
     // Shows the first coupling of the motor type, or nothing when there is none.

@@ -4,8 +4,10 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "common/captions.h"
+#include "common/configuration.h"
 #include "common/errorguard.h"
 #include "common/numbers.h"
+#include "configurator/configurationkeys.h"
 #include "configurator/listappearance.h"
 #include "ui_drivegroup.h"
 
@@ -84,6 +86,38 @@ std::optional<int> DriveGroup::motorDimension() const
     if (!motor->isOpen() || motor->currentRow() < 0)
         return 0;
     return motor->integer(QStringLiteral("dimid"));
+}
+
+void DriveGroup::writeTo(Configuration &c) const
+{
+    using ConfigurationKeys::keyOf;
+    c.motorType = keyOf(m_motorTypeList);
+    c.motor = keyOf(m_motorList);
+    c.starter = keyOf(m_starterList);
+    c.pumpGroup = keyOf(m_pumpGroupList);
+    c.pump = keyOf(m_pumpList);
+    c.unloading = m_ui->CheckBox1->isChecked();
+    c.reliefValve = c.unloading ? keyOf(m_reliefValveList) : 0;
+    c.coil = c.reliefValve != 0 ? keyOf(m_coilList) : 0;
+    const Dataset *plate = dataset("block");
+    c.centralPlate = !m_ui->DBEditEh2->toPlainText().isEmpty() && plate->isOpen() && plate->currentRow() >= 0
+                         ? plate->integer(QStringLiteral("id"))
+                         : 0;
+}
+
+void DriveGroup::applyFrom(const Configuration &c, QStringList &skipped)
+{
+    using ConfigurationKeys::setKey;
+    setKey(m_motorTypeList, c.motorType, QStringLiteral("питание"), skipped);
+    setKey(m_motorList, c.motor, QStringLiteral("электродвигатель"), skipped);
+    setKey(m_starterList, c.starter, QStringLiteral("стартер"), skipped);
+    setKey(m_pumpGroupList, c.pumpGroup, QStringLiteral("группа насосов"), skipped);
+    setKey(m_pumpList, c.pump, QStringLiteral("насос"), skipped);
+    ConfigurationKeys::setChecked(m_ui->CheckBox1, c.unloading);
+    if (c.unloading) {
+        setKey(m_reliefValveList, c.reliefValve, QStringLiteral("разгрузочный клапан"), skipped);
+        setKey(m_coilList, c.coil, QStringLiteral("катушка"), skipped);
+    }
 }
 
 Dataset *DriveGroup::dataset(const char *name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +16,7 @@ class BoundField;
 class Catalogue;
 class Dataset;
 class LookupList;
+struct Configuration;
 
 // The drive of the unit, groups 1 to 3 of the first page: motor type, motor,
 // starter, pump group, pump, central plate with its unloading option, relief
@@ -32,6 +34,11 @@ public:
     // No value while the motor list is empty; else `motor.dimid` of the chosen
     // motor, an empty one counting as 0.
     std::optional<int> motorDimension() const;
+
+    // The drive's part of the configuration, and applying it with the rules
+    // running as after the user's own choices, master before detail.
+    void writeTo(Configuration &configuration) const;
+    void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 public slots:
     // Puts the first motor type and pump group into their lists.
