@@ -3,17 +3,21 @@
 #include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
+#include "catalogue/reportlines.h"
+#include "common/errorguard.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drawingwindow.h"
 #include "configurator/platedialog.h"
 #include "configurator/valvedialog.h"
 #include "configurator/valvesgroup.h"
 #include "specification/linedialog.h"
+#include "specification/report/reportprinting.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QToolButton>
 
 namespace kvartson {
 
@@ -29,6 +33,13 @@ void createDialogs(MainWindow *main)
     main->valvesGroup()->setDialogs(plateDialog, valveDialog);
     main->drawingsGroup()->setEnlargedWindow(new DrawingWindow(main));
     specification->setLineDialog(new LineDialog(main));
+    specification->printButton()->setEnabled(true);
+    QObject::connect(specification, &SpecificationWindow::printRequested, specification, [main, specification] {
+        guarded(specification, [&] {
+            const ReportLines lines(main->catalogue()->database());
+            report::previewSpecification(specification, main->workingDirectory(), report::toReportRows(lines.all()));
+        });
+    });
     // What the page's "Спецификация" runs with the configuration it shows.
     new SpecificationCommand(main->catalogue(), specification, numbering, main);
 }

@@ -2,6 +2,8 @@
 #include "catalogue/reportlines.h"
 #include "specification/linedialog.h"
 #include "specification/pricing.h"
+#include "specification/report/reportpreview.h"
+#include "specification/report/reporttemplate.h"
 #include "specification/reportlinesmodel.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationgrid.h"
@@ -11,6 +13,9 @@
 #include "support/userinput.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,7 +156,7 @@ private slots:
         QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("0"));
         QVERIFY(!window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->hasFrame());
         auto *print = window->findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
-        QVERIFY(!print->isEnabled());
+        QVERIFY(print->isEnabled());
         QCOMPARE(print->toolTip(), QStringLiteral("Печать"));
         QVERIFY(!print->icon().isNull());
         QCOMPARE(window->findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->text(),
@@ -596,6 +601,38 @@ private slots:
         click("SpeedButton3");
         QTRY_VERIFY(dialog->isVisible());
         dialog->grab().save(folder + QStringLiteral("/f_ad.png"));
+    }
+
+    // The print button lays the lines out with the template below the working
+    // directory and shows the preview; without a template it does nothing.
+    void printButtonOpensThePreviewOfTheLines()
+    {
+        build({line(1, 3, 100.0), line(2, 1, 12.345)});
+        MessageBoxWatcher boxes;
+        bool previewSeen = false;
+        auto closePreview = [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *preview = qobject_cast<report::ReportPreview *>(widget); preview && preview->isVisible()) {
+                    previewSeen = true;
+                    preview->reject();
+                }
+            }
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, closePreview);
+        poll.start(50);
+
+        click("SpeedButton1");
+        QTest::qWait(200);
+        QVERIFY(!previewSeen);
+        QCOMPARE(boxes.texts(), QStringList());
+
+        QDir().mkpath(QStringLiteral("Reports"));
+        const QString shipped = QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(QStringLiteral("data/reports/spez.ktpl"));
+        QVERIFY(QFile::copy(shipped, report::templateRelativePath()));
+        click("SpeedButton1");
+        QTRY_VERIFY(previewSeen);
+        QCOMPARE(boxes.texts(), QStringList());
     }
 };
 
