@@ -6,8 +6,10 @@
 #include <QRegularExpression>
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace kvartson::Numbers {
 
@@ -54,9 +56,20 @@ double read(const QString &text, const QLocale &locale)
     cLocaleText.replace(separator, QLatin1Char('.'));
     bool ok = false;
     const double value = cLocaleText.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        throw UserError(notANumber(text));
-    return value;
+    if (ok && std::isfinite(value))
+        return value;
+    // Shown with 15 digits, the largest doubles round above the largest
+    // double ("1,79769313486232E308"); such a text reads as the largest double,
+    // so that whatever a field shows reads back.
+    const QByteArray digits = cLocaleText.toLatin1();
+    const char *begin = digits.constData() + (digits.startsWith('+') ? 1 : 0);
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(begin, digits.constData() + digits.size(), wide);
+    constexpr long double largestShown = 1.79769313486232e308L;
+    if (error == std::errc() && std::fabs(wide) > std::numeric_limits<double>::max()
+        && std::fabs(wide) <= largestShown)
+        return std::copysign(std::numeric_limits<double>::max(), double(wide));
+    throw UserError(notANumber(text));
 }
 
 QString show(long double value)

@@ -31,6 +31,11 @@ private slots:
         QTest::newRow("exponent") << "1,5E3" << 1500.0;
         QTest::newRow("small exponent") << "2e-3" << 0.002;
         QTest::newRow("zero") << "0" << 0.0;
+        // The largest double shows rounded above itself; that text reads back.
+        QTest::newRow("largest double as shown") << "1,79769313486232E308"
+                                                 << std::numeric_limits<double>::max();
+        QTest::newRow("largest negative as shown") << "-1,79769313486232E308"
+                                                   << -std::numeric_limits<double>::max();
     }
 
     void readsLocaleText()
@@ -56,6 +61,7 @@ private slots:
         QTest::newRow("exponent alone") << "e5";
         QTest::newRow("two signs") << "--1";
         QTest::newRow("too large") << "1e400";
+        QTest::newRow("just above the largest shown") << "1,79769313486233E308";
         QTest::newRow("infinity") << "inf";
     }
 
