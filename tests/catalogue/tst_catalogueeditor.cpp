@@ -181,6 +181,9 @@ PasswordBoxSeen chooseEntry(const ProgramFixture &fixture, const QString &action
             return;
         ran = true;
         watch.stop();
+        // Its shortcuts (Ctrl+F) work only once the window is active, which
+        // a slow (sanitizer) build reaches some events after showing it.
+        QTest::qWaitForWindowActive(editor);
         if (whileOpen)
             whileOpen(editor);
         if (editor->isVisible())
