@@ -1,6 +1,6 @@
 #include "catalogue/configurationrows.h"
 
-#include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,21 +12,6 @@ namespace {
 // The width of uservalve.volt: a longer text from a hand-edited file is cut
 // rather than failing the whole configuration.
 constexpr int voltWidth = 20;
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw CatalogueError(query.lastError());
-    return query;
-}
-
-void run(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw CatalogueError(query.lastError());
-}
 
 } // namespace
 
@@ -43,17 +28,17 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
     Skipped skipped;
     try {
         for (const char *statement : {"DELETE FROM userplate", "DELETE FROM uservalve"}) {
-            QSqlQuery query = prepared(m_db, QString::fromLatin1(statement));
-            run(query);
+            QSqlQuery query = preparedStatement(m_db, QString::fromLatin1(statement));
+            runStatement(m_db, query);
         }
 
-        QSqlQuery findPlate = prepared(m_db, QStringLiteral(
+        QSqlQuery findPlate = preparedStatement(m_db, QStringLiteral(
             "SELECT code, description, euro FROM subplateall WHERE id = ?"));
-        QSqlQuery addPlate = prepared(m_db, QStringLiteral(
+        QSqlQuery addPlate = preparedStatement(m_db, QStringLiteral(
             "INSERT INTO userplate (code, description, euro, kol, id) VALUES (?, ?, ?, ?, ?)"));
         for (qsizetype i = 0; i < plates.size(); ++i) {
             findPlate.addBindValue(plates.at(i).id);
-            run(findPlate);
+            runStatement(m_db, findPlate);
             const bool found = findPlate.next();
             if (found) {
                 for (int column = 0; column < 3; ++column)
@@ -66,16 +51,16 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
             }
             addPlate.addBindValue(plates.at(i).quantity);
             addPlate.addBindValue(plates.at(i).id);
-            run(addPlate);
+            runStatement(m_db, addPlate);
         }
 
-        QSqlQuery findValve = prepared(m_db, QStringLiteral(
+        QSqlQuery findValve = preparedStatement(m_db, QStringLiteral(
             "SELECT id_type, code, description, euro FROM valveall WHERE id = ?"));
-        QSqlQuery addValve = prepared(m_db, QStringLiteral(
+        QSqlQuery addValve = preparedStatement(m_db, QStringLiteral(
             "INSERT INTO uservalve (id_type, code, description, euro, kol, volt, id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (qsizetype i = 0; i < valves.size(); ++i) {
             findValve.addBindValue(valves.at(i).id);
-            run(findValve);
+            runStatement(m_db, findValve);
             const bool found = findValve.next();
             if (found) {
                 for (int column = 0; column < 4; ++column)
@@ -89,7 +74,7 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
             addValve.addBindValue(valves.at(i).quantity);
             addValve.addBindValue(valves.at(i).voltage.left(voltWidth));
             addValve.addBindValue(valves.at(i).id);
-            run(addValve);
+            runStatement(m_db, addValve);
         }
     } catch (...) {
         m_db.rollback();

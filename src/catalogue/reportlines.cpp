@@ -1,30 +1,11 @@
 #include "catalogue/reportlines.h"
 
-#include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace kvartson {
-
-namespace {
-
-QSqlQuery prepared(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw CatalogueError(query.lastError());
-    return query;
-}
-
-void run(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw CatalogueError(query.lastError());
-}
-
-} // namespace
 
 ReportLines::ReportLines(const QSqlDatabase &db)
     : m_db(db)
@@ -33,9 +14,9 @@ ReportLines::ReportLines(const QSqlDatabase &db)
 
 QList<ReportLine> ReportLines::all() const
 {
-    QSqlQuery query = prepared(
+    QSqlQuery query = preparedStatement(
         m_db, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, id FROM report ORDER BY id"));
-    run(query);
+    runStatement(m_db, query);
     QList<ReportLine> lines;
     while (query.next()) {
         ReportLine line;
@@ -54,14 +35,14 @@ QList<ReportLine> ReportLines::all() const
 
 int ReportLines::count() const
 {
-    QSqlQuery query = prepared(m_db, QStringLiteral("SELECT count(*) FROM report"));
-    run(query);
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral("SELECT count(*) FROM report"));
+    runStatement(m_db, query);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
 void ReportLines::insert(const ReportLine &line, ReportLine *stored)
 {
-    QSqlQuery query = prepared(m_db, QStringLiteral(
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral(
         "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(line.n);
     query.addBindValue(line.description);
@@ -70,7 +51,7 @@ void ReportLines::insert(const ReportLine &line, ReportLine *stored)
     query.addBindValue(line.cena);
     query.addBindValue(line.summa);
     query.addBindValue(line.cenap);
-    run(query);
+    runStatement(m_db, query);
     if (stored) {
         *stored = line;
         stored->id = query.lastInsertId().toLongLong();
@@ -86,7 +67,7 @@ ReportLine ReportLines::append(const ReportLine &line)
 
 void ReportLines::update(const ReportLine &line)
 {
-    QSqlQuery query = prepared(m_db, QStringLiteral(
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral(
         "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
         "WHERE id = ?"));
     query.addBindValue(line.n);
@@ -97,13 +78,13 @@ void ReportLines::update(const ReportLine &line)
     query.addBindValue(line.summa);
     query.addBindValue(line.cenap);
     query.addBindValue(line.id);
-    run(query);
+    runStatement(m_db, query);
 }
 
 void ReportLines::clear()
 {
-    QSqlQuery query = prepared(m_db, QStringLiteral("DELETE FROM report"));
-    run(query);
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral("DELETE FROM report"));
+    runStatement(m_db, query);
 }
 
 void ReportLines::updateAll(const QList<ReportLine> &lines)

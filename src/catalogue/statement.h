@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalogue/catalogueerror.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace kvartson {
+
+// One place that turns a statement's failure into a catalogue error, so that a
+// statement on a catalogue that never opened names it instead of saying nothing.
+inline QSqlQuery preparedStatement(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw CatalogueError(db, query.lastError());
+    return query;
+}
+
+inline void runStatement(const QSqlDatabase &db, QSqlQuery &query)
+{
+    if (!query.exec())
+        throw CatalogueError(db, query.lastError());
+}
+
+} // namespace kvartson
