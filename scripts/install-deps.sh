@@ -7,7 +7,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
     qt6-translations-l10n fonts-liberation fonts-dejavu-core
-    pkg-config libxlsxwriter-dev
+    pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip
 )
 

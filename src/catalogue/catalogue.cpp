@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/sqlscript.h"
+#include "catalogue/textcollation.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -21,6 +22,7 @@ QSqlDatabase createConnection(const QString &connectionName, const QString &file
     db.setDatabaseName(filePath);
     if (!db.open())
         throw CatalogueError(db.lastError());
+    TextCollation::registerWith(db);
     return db;
 }
 
@@ -163,6 +165,7 @@ void Catalogue::connectTo(const QString &filePath)
         throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
     if (!m_db.open())
         throw CatalogueError(m_db.lastError());
+    TextCollation::registerWith(m_db);
     // A file that is not a database opens; its first read tells.
     QSqlQuery probe(m_db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {

@@ -1,6 +1,7 @@
 #include "catalogue/dataset.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/textcollation.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -221,7 +222,7 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     for (int row = 0; row < m_model.rowCount(); ++row) {
         const QVariant cell = m_model.record(row).value(col);
         if (caseInsensitive) {
-            if (cell.toString().compare(wanted, Qt::CaseInsensitive) == 0)
+            if (TextCollation::equal(cell.toString(), wanted))
                 return row;
         } else if (!cell.isNull() && cell == value) {
             return row;

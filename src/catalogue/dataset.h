@@ -62,8 +62,9 @@ public:
     void next();
     void last();
     bool atEnd() const;
-    // First row whose column equals the value (texts compared without letter
-    // case when caseInsensitive), or -1.
+    // First row whose column equals the value (texts compared as the
+    // catalogue's text collation does, without letter case, when
+    // caseInsensitive), or -1.
     int findRow(const QString &column, const QVariant &value, bool caseInsensitive = false) const;
 
     QVariant value(const QString &column) const;

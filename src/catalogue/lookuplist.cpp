@@ -2,6 +2,7 @@
 
 #include "catalogue/dataset.h"
 #include "catalogue/stockcolourmodel.h"
+#include "catalogue/textcollation.h"
 #include "common/errorguard.h"
 
 #include <QApplication>
@@ -219,7 +220,7 @@ bool LookupList::showsCurrentRow() const
     const int row = m_dataset->currentRow();
     if (row < 0 || row >= m_dataset->count())
         return false;
-    return m_dataset->valueAt(row, m_listColumn).toString().compare(m_text, Qt::CaseInsensitive) == 0;
+    return TextCollation::equal(m_dataset->valueAt(row, m_listColumn).toString(), m_text);
 }
 
 void LookupList::clearChoice()

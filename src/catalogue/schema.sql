@@ -1,20 +1,23 @@
 -- The catalogue of Кварцон: every table the program reads or writes.
 -- Column types: auto-number = INTEGER PRIMARY KEY AUTOINCREMENT, boolean = INTEGER 0/1,
--- text(n) = TEXT limited to n characters.
+-- text(n) = TEXT limited to n characters, compared and sorted in Russian
+-- alphabetical order without letter case by the collation the program
+-- registers; the program puts the collation's name in place of the marker
+-- after COLLATE.
 -- Every statement ends with a semicolon at the end of its line.
 
 CREATE TABLE motortype (
     id   INTEGER PRIMARY KEY AUTOINCREMENT,
-    type TEXT CHECK (length(type) <= 10),
+    type TEXT COLLATE @TEXT_COLLATION@ CHECK (length(type) <= 10),
     tok  INTEGER
 );
 
 CREATE TABLE motor (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     rpm         REAL,
@@ -25,25 +28,25 @@ CREATE TABLE motor (
 CREATE TABLE starter (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_starter  INTEGER,
-    code        TEXT CHECK (length(code) <= 20),
-    description TEXT CHECK (length(description) <= 50),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 20),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 50),
     euro        REAL,
-    brand       TEXT CHECK (length(brand) <= 50),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 50),
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE pumptype (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     type        INTEGER,
-    description TEXT CHECK (length(description) <= 20)
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 20)
 );
 
 CREATE TABLE pump (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     vol         REAL
@@ -54,9 +57,9 @@ CREATE TABLE pump (
 CREATE TABLE block (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     pop         INTEGER NOT NULL DEFAULT 1
@@ -71,9 +74,9 @@ CREATE VIEW block0 AS
 CREATE TABLE poppetall (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -84,9 +87,9 @@ CREATE VIEW poppet AS
 CREATE TABLE coil (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     volt        INTEGER
@@ -95,9 +98,9 @@ CREATE TABLE coil (
 CREATE TABLE socket (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     volt        INTEGER
@@ -105,15 +108,15 @@ CREATE TABLE socket (
 
 CREATE TABLE tanktype (
     id   INTEGER PRIMARY KEY AUTOINCREMENT,
-    type TEXT CHECK (length(type) <= 50)
+    type TEXT COLLATE @TEXT_COLLATION@ CHECK (length(type) <= 50)
 );
 
 CREATE TABLE tankall (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     gid         INTEGER,
@@ -127,9 +130,9 @@ CREATE VIEW tank AS
 CREATE TABLE bracket (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -137,9 +140,9 @@ CREATE TABLE bracket (
 CREATE TABLE flow (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -147,9 +150,9 @@ CREATE TABLE flow (
 CREATE TABLE plastic (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -157,9 +160,9 @@ CREATE TABLE plastic (
 CREATE TABLE filter (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -167,9 +170,9 @@ CREATE TABLE filter (
 CREATE TABLE sfilter (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -177,9 +180,9 @@ CREATE TABLE sfilter (
 CREATE TABLE gorl (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -187,9 +190,9 @@ CREATE TABLE gorl (
 CREATE TABLE plug (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -197,9 +200,9 @@ CREATE TABLE plug (
 CREATE TABLE coupling (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -207,9 +210,9 @@ CREATE TABLE coupling (
 CREATE TABLE control (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
@@ -217,9 +220,9 @@ CREATE TABLE control (
 CREATE TABLE manometr (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER
@@ -228,9 +231,9 @@ CREATE TABLE manometr (
 CREATE TABLE subplate (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     idbrand     INTEGER
@@ -239,9 +242,9 @@ CREATE TABLE subplate (
 CREATE TABLE subplateall (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     idbrand     INTEGER
@@ -251,26 +254,26 @@ CREATE TABLE subplateall (
 CREATE TABLE valveall (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 50),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 50),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     spool       INTEGER,
     volt        INTEGER,
-    spooll      TEXT CHECK (length(spooll) <= 3),
-    spoold      TEXT CHECK (length(spoold) <= 3)
+    spooll      TEXT COLLATE @TEXT_COLLATION@ CHECK (length(spooll) <= 3),
+    spoold      TEXT COLLATE @TEXT_COLLATION@ CHECK (length(spoold) <= 3)
 );
 
 CREATE TABLE v_brand (
     id    INTEGER PRIMARY KEY AUTOINCREMENT,
-    brand TEXT CHECK (length(brand) <= 20)
+    brand TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20)
 );
 
 CREATE TABLE v_volt (
     id   INTEGER PRIMARY KEY AUTOINCREMENT,
     volt INTEGER,
-    tex  TEXT CHECK (length(tex) <= 20)
+    tex  TEXT COLLATE @TEXT_COLLATION@ CHECK (length(tex) <= 20)
 );
 
 -- One-row holders of the maker and voltage chosen in the valve dialog.
@@ -300,9 +303,9 @@ CREATE TABLE v_spool (
 -- Scratch tables of the configuration being edited; id is the catalogue key.
 CREATE TABLE userplate (
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER,
@@ -311,13 +314,13 @@ CREATE TABLE userplate (
 
 CREATE TABLE uservalve (
     id_type     INTEGER,
-    brand       TEXT CHECK (length(brand) <= 20),
-    code        TEXT CHECK (length(code) <= 255),
-    description TEXT CHECK (length(description) <= 255),
+    brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
+    code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
+    description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
     euro        REAL,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER,
-    volt        TEXT CHECK (length(volt) <= 20),
+    volt        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(volt) <= 20),
     id_code     INTEGER,
     id          INTEGER
 );
@@ -327,8 +330,8 @@ CREATE TABLE uservalve (
 -- the lines in the order they were appended.
 CREATE TABLE report (
     n           INTEGER,
-    description TEXT,
-    code        TEXT,
+    description TEXT COLLATE @TEXT_COLLATION@,
+    code        TEXT COLLATE @TEXT_COLLATION@,
     kol         INTEGER,
     cena        REAL,
     summa       REAL,

@@ -1,6 +1,7 @@
 #include "catalogue/sqlscript.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/textcollation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -66,7 +67,8 @@ QString SqlScript::schema()
     QFile file(QStringLiteral(":/catalogue/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("The catalogue schema is missing from the program"));
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll())
+        .replace(QLatin1String(TextCollation::schemaPlaceholder), QLatin1String(TextCollation::name));
 }
 
 } // namespace kvartson

@@ -2,6 +2,7 @@
 #include "catalogue/catalogueerror.h"
 #include "support/programfixture.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -41,6 +42,17 @@ private slots:
     void init()
     {
         dir = std::make_unique<WorkingDirectory>();
+        catalogue = std::make_unique<Catalogue>();
+        catalogue->connectTo(dir->cataloguePath());
+        catalogue->openStartDatasets();
+    }
+
+    // A fresh catalogue with further rows, opened as at start.
+    void replaceCatalogue(const QString &extraSql)
+    {
+        catalogue.reset();
+        dir.reset();
+        dir = std::make_unique<WorkingDirectory>(extraSql);
         catalogue = std::make_unique<Catalogue>();
         catalogue->connectTo(dir->cataloguePath());
         catalogue->openStartDatasets();
@@ -213,6 +225,53 @@ private slots:
         voltage->post();
         valve->requery();
         QCOMPARE(ids(valve), QList<int>{2});
+    }
+
+    // Texts sort in Russian alphabetical order without letter case, not by
+    // code point (where "Ё" comes before "А" and lower case after upper).
+    void textsSortInRussianOrderWithoutLetterCase()
+    {
+        replaceCatalogue(QStringLiteral(
+            "INSERT INTO motor (id, id_type, description) VALUES "
+            "(101, 9, 'ягода'), (102, 9, 'Ёрш'), (103, 9, 'жук'), (104, 9, 'Арбуз'), (105, 9, 'абрикос'), (106, 9, 'Бобр');"));
+        QList<int> added;
+        for (int id : ids(dataset("motors")))
+            if (id > 100)
+                added << id;
+        QCOMPARE(added, QList<int>({105, 104, 106, 102, 103, 101}));
+    }
+
+    // Look-ups that ignore letter case know Cyrillic letters, in a statement
+    // as in a dataset; "ё" stays apart from "е".
+    void lookUpsIgnoreCyrillicLetterCase_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("id");
+        QTest::newRow("lower case") << "насос 4,2 см3/об" << 1;
+        QTest::newRow("upper case") << "НАСОС 4,2 СМ3/ОБ" << 1;
+        QTest::newRow("exact") << "Насос 4,2 см3/об" << 1;
+        QTest::newRow("yo in other case") << "ЁРШ" << 102;
+        QTest::newRow("ye is not yo") << "ерш" << -1;
+        QTest::newRow("another text") << "насос 4,2" << -1;
+    }
+
+    void lookUpsIgnoreCyrillicLetterCase()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(int, id);
+        replaceCatalogue(QStringLiteral("INSERT INTO pump (id, id_type, description) VALUES (102, 99, 'Ёрш');"));
+
+        QSqlQuery query(catalogue->database());
+        QVERIFY(query.prepare(QStringLiteral("SELECT id FROM pump WHERE description = ?")));
+        query.addBindValue(wanted);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+        QCOMPARE(query.next() ? query.value(0).toInt() : -1, id);
+
+        Dataset *pumps = dataset("edit");
+        pumps->setTable(QStringLiteral("pump"));
+        pumps->open();
+        const int row = pumps->findRow(QStringLiteral("description"), wanted, true);
+        QCOMPARE(row < 0 ? -1 : pumps->valueAt(row, QStringLiteral("id")).toInt(), id);
     }
 
     void missingCatalogueIsNeverCreated()
