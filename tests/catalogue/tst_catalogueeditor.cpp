@@ -3,6 +3,7 @@
 #include "catalogue/catalogueeditor.h"
 #include "catalogue/cataloguegrid.h"
 #include "catalogue/editortablemodel.h"
+#include "catalogue/textcollation.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
 
@@ -129,6 +130,8 @@ public:
         db.setDatabaseName(path);
         if (!db.open())
             qFatal("cannot read the catalogue file");
+        // Text columns compare through the program's collation.
+        TextCollation::registerWith(db);
     }
     ~FileReader()
     {
