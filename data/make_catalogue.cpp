@@ -1,10 +1,15 @@
 // Builds a catalogue file from the program's schema and row scripts:
-//   make_catalogue <catalogue.sqlite> <rows.sql>...
+//   make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...
+// With --rows, the catalogue made from the scripts (the demo's) is then grown
+// to N rows per component table, a large catalogue for measuring speed.
+#include "catalogue_generator.h"
+
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QStringList>
 
 #include <cstdio>
@@ -13,16 +18,39 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    int rows = 0;
+    if (args.size() >= 2 && args.first() == QLatin1String("--rows")) {
+        bool ok = false;
+        rows = args.at(1).toInt(&ok);
+        if (!ok || rows < 1000 || rows > 1000000) {
+            std::fputs("make_catalogue: --rows takes a number from 1000 to 1000000\n", stderr);
+            return 2;
+        }
+        args = args.mid(2);
+    }
     if (args.isEmpty()) {
-        std::fputs("usage: make_catalogue <catalogue.sqlite> <rows.sql>...\n", stderr);
+        std::fputs("usage: make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...\n", stderr);
         return 2;
     }
     const QString target = args.takeFirst();
     QFile::remove(target);
     try {
         kvartson::Catalogue::createFile(target, args);
+        if (rows > 0) {
+            const QString connection = QStringLiteral("grow");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                db.setDatabaseName(target);
+                if (!db.open())
+                    throw kvartson::CatalogueError(db.lastError());
+                growCatalogue(db, rows);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
     } catch (const kvartson::UserError &error) {
         std::fprintf(stderr, "make_catalogue: %s\n", qPrintable(error.message()));
+        QFile::remove(target);
         return 1;
     }
     return 0;
