@@ -9,6 +9,7 @@ packages=(
     qt6-translations-l10n fonts-liberation fonts-dejavu-core
     pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip
+    libbenchmark-dev
 )
 
 missing=()

@@ -1,0 +1,405 @@
+#include "measures.h"
+
+#include "table.h"
+
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "catalogue/dataset.h"
+#include "catalogue/lookuplist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+using kvartson::LookupList;
+using kvartson::MainWindow;
+using kvartson::Program;
+
+namespace {
+
+QString g_self;
+
+// The program the in-process measures drive: one at a time, started in the
+// catalogue's folder as a user starts it, and kept while the measures on that
+// catalogue run.
+struct Running
+{
+    QString folder;
+    std::unique_ptr<Program> program;
+};
+
+Running &running()
+{
+    static Running instance;
+    return instance;
+}
+
+MainWindow *programIn(const QString &folder)
+{
+    Running &current = running();
+    if (current.folder != folder || !current.program) {
+        current.program.reset();
+        QDir::setCurrent(folder);
+        current.program = std::make_unique<Program>();
+        current.program->start();
+        MainWindow *main = current.program->mainWindow();
+        if (!QTest::qWaitForWindowExposed(main))
+            qWarning("main window not exposed");
+        QApplication::setActiveWindow(main);
+        if (!QTest::qWaitForWindowActive(main))
+            qWarning("main window not active");
+        current.folder = folder;
+    }
+    return current.program->mainWindow();
+}
+
+LookupList *list(MainWindow *main, const char *name)
+{
+    auto *found = main->findChild<LookupList *>(QLatin1String(name));
+    if (!found)
+        qFatal("no list %s", name);
+    return found;
+}
+
+// Lets the window draw what the last step changed, outside the timing.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+double timed(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// One key at the widget that has the keyboard focus, as a user's key arrives.
+void key(Qt::Key key, const QString &text = {})
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (text.isEmpty())
+        QTest::keyClick(target, key);
+    else
+        QTest::sendKeyEvent(QTest::Click, target, key, text, Qt::NoModifier);
+}
+
+bool present(const QString &folder)
+{
+    return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/Data/data.sqlite"));
+}
+
+void closeDropDown(LookupList *list)
+{
+    if (list->isDropDownVisible())
+        list->hidePopup();
+}
+
+// Steps a list down and up by one row, every step timed: each step is one
+// choice by the user, with every rule it runs.
+void stepDownAndUp(benchmark::State &state, LookupList *list)
+{
+    list->setFocus();
+    closeDropDown(list);
+    bool down = true;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] { key(down ? Qt::Key_Down : Qt::Key_Up); }));
+        down = !down;
+        settle();
+    }
+}
+
+void motorTypeCascade(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    stepDownAndUp(state, list(main, "DBLookupComboboxEh1"));
+}
+
+void motorPick(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    // A pump is chosen, so that a motor choice writes flow and pressure.
+    LookupList *pumps = list(main, "DBLookupComboboxEh5");
+    pumps->setFocus();
+    if (!pumps->isChosen())
+        key(Qt::Key_Down);
+    closeDropDown(pumps);
+    LookupList *motors = list(main, "DBLookupComboboxEh2");
+    motors->setFocus();
+    if (!motors->isChosen())
+        key(Qt::Key_Down);
+    stepDownAndUp(state, motors);
+    if (main->statusPanelText(0).isEmpty())
+        state.SkipWithError("the flow was not written");
+}
+
+void pumpGroupChange(benchmark::State &state, const QString &folder)
+{
+    stepDownAndUp(state, list(programIn(folder), "DBLookupComboboxEh4"));
+}
+
+void tankTypeChange(benchmark::State &state, const QString &folder)
+{
+    stepDownAndUp(state, list(programIn(folder), "DBLookupComboboxEh7"));
+}
+
+// Chooses the motor list's row as a program step would, so that the measure
+// starts from there.
+void chooseMotorRow(LookupList *motors, int row)
+{
+    kvartson::Dataset *dataset = motors->dataset();
+    motors->setKey(dataset->valueAt(row, motors->keyColumn()));
+}
+
+void typedKey(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    LookupList *motors = list(main, "DBLookupComboboxEh2");
+    const int count = motors->dataset()->count();
+    if (count < 2) {
+        state.SkipWithError("the motor list is empty");
+        return;
+    }
+    // The user types the description of a motor near the end of the list; the
+    // measure is its last character and the Backspace that takes it back.
+    const int row = count - count / 10;
+    chooseMotorRow(motors, row);
+    const QString text = motors->text();
+    motors->setFocus();
+    motors->lineEdit()->end(false);
+    key(Qt::Key_Backspace);
+    const QString last = text.right(1);
+    bool typing = true;
+    for (auto _ : state) {
+        state.SetIterationTime(
+            timed([&] { typing ? key(Qt::Key_unknown, last) : key(Qt::Key_Backspace); }));
+        typing = !typing;
+        settle();
+    }
+    closeDropDown(motors);
+    state.counters["rows"] = count;
+}
+
+void dropDownNearEnd(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    LookupList *motors = list(main, "DBLookupComboboxEh2");
+    const int count = motors->dataset()->count();
+    closeDropDown(motors);
+    chooseMotorRow(motors, qMax(0, count - 50));
+    motors->setFocus();
+    for (auto _ : state) {
+        // A click into the list opens its drop-down; the measure ends when
+        // the drop-down has been drawn.
+        state.SetIterationTime(timed([&] {
+            QTest::mouseClick(motors->lineEdit(), Qt::LeftButton);
+            settle();
+        }));
+        closeDropDown(motors);
+        settle();
+    }
+    state.counters["rows"] = count;
+}
+
+void upDownAt(benchmark::State &state, const QString &folder, int wantedRow)
+{
+    MainWindow *main = programIn(folder);
+    LookupList *motors = list(main, "DBLookupComboboxEh2");
+    const int count = motors->dataset()->count();
+    closeDropDown(motors);
+    chooseMotorRow(motors, qMin(wantedRow, count - 2));
+    stepDownAndUp(state, motors);
+    state.counters["rows"] = count;
+}
+
+struct ChildRun
+{
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+ChildRun runChild(const QString &what, const QString &folder)
+{
+    const QByteArray self = g_self.toLocal8Bit();
+    const QByteArray whatBytes = what.toLocal8Bit();
+    const QByteArray folderBytes = folder.toLocal8Bit();
+    char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>("--start-up"),
+                    const_cast<char *>(whatBytes.constData()), const_cast<char *>(folderBytes.constData()), nullptr};
+    ChildRun result;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return result;
+    result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    result.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+void startUp(benchmark::State &state, const QString &what, const QString &folder)
+{
+    ChildRun run;
+    for (auto _ : state) {
+        run = runChild(what, folder);
+        if (!run.ok) {
+            state.SkipWithError("the start-up did not reach its first paint");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["peak_MiB"] = run.peakMiB;
+}
+
+using Measure = std::function<void(benchmark::State &)>;
+
+benchmark::internal::Benchmark *add(const std::string &name, const QString &folder, const Measure &measure,
+                                     int repetitions = 5)
+{
+    auto *benchmark = benchmark::RegisterBenchmark(name.c_str(), [folder, measure](benchmark::State &state) {
+        if (!present(folder)) {
+            state.SkipWithError("catalogue not generated");
+            for (auto _ : state) {
+            }
+            return;
+        }
+        measure(state);
+    });
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+    return benchmark;
+}
+
+} // namespace
+
+void registerMeasures(const BenchFolders &folders, const QString &self)
+{
+    g_self = self;
+    using std::placeholders::_1;
+
+    // 1. Start-up, each in a process of its own, to the first paint.
+    for (const auto &[name, what, folder] :
+         {std::tuple{"startup/bare", "bare", folders.demo}, std::tuple{"startup/demo", "program", folders.demo},
+          std::tuple{"startup/large100k", "program", folders.large100k}}) {
+        add(name, folder, [what = QString::fromLatin1(what), folder = folder](benchmark::State &state) {
+            startUp(state, what, folder);
+        }, 9)->Iterations(1);
+    }
+
+    // 2. Cascades, on the demo and on the large catalogue.
+    for (const auto &[suffix, folder] : {std::pair{"demo", folders.demo}, std::pair{"large100k", folders.large100k}}) {
+        const std::string tail = std::string("/") + suffix;
+        add("cascade/motortype" + tail, folder, [folder = folder](auto &state) { motorTypeCascade(state, folder); });
+        add("cascade/motor" + tail, folder, [folder = folder](auto &state) { motorPick(state, folder); });
+        add("cascade/pumpgroup" + tail, folder, [folder = folder](auto &state) { pumpGroupChange(state, folder); });
+        add("cascade/tanktype" + tail, folder, [folder = folder](auto &state) { tankTypeChange(state, folder); });
+    }
+
+    // 3. The motor list on 20 000 and 100 000 motors.
+    for (const auto &[suffix, folder, row] :
+         {std::tuple{"20k", folders.large20k, 18000}, std::tuple{"100k", folders.large100k, 90000}}) {
+        const std::string tail = std::string("/") + suffix;
+        add("list/typedkey" + tail, folder, [folder = folder](auto &state) { typedKey(state, folder); });
+        add("list/dropdown" + tail, folder, [folder = folder](auto &state) { dropDownNearEnd(state, folder); });
+        add("list/updown" + tail, folder, [folder = folder, row = row](auto &state) { upDownAt(state, folder, row); });
+    }
+}
+
+void shutDownMeasures()
+{
+    running().program.reset();
+}
+
+std::vector<TableReporter::Row> tableRows()
+{
+    return {
+        {"1. start-up to first paint, demo", "startup/demo", "", "startup/bare", "<= 1.5 x", 1.5, 0},
+        {"1. peak memory, demo", "startup/demo", "peak_MiB", "startup/bare", "<= 1.3 x", 1.3, 0},
+        {"1. start-up, 100 000 motors and pumps", "startup/large100k", "", "startup/demo", "<= 2 x the demo", 2, 0},
+        {"1. peak memory, 100 000 motors and pumps", "startup/large100k", "peak_MiB", "startup/demo",
+         "<= 1.5 x the demo", 1.5, 0},
+        {"2. motor-type change, demo", "cascade/motortype/demo", "", "", "<= 2 ms", 0, 2},
+        {"2. motor pick (flow, pressure, dimensions), demo", "cascade/motor/demo", "", "", "<= 1 ms", 0, 1},
+        {"2. pump-group change, demo", "cascade/pumpgroup/demo", "", "", "<= 2 ms", 0, 2},
+        {"2. tank-type change, demo", "cascade/tanktype/demo", "", "", "<= 2 ms", 0, 2},
+        {"2. motor-type change, 100 000", "cascade/motortype/large100k", "", "", "<= 10 ms", 0, 10},
+        {"2. motor pick (flow, pressure, dimensions), 100 000", "cascade/motor/large100k", "", "", "<= 1 ms", 0, 1},
+        {"2. pump-group change, 100 000", "cascade/pumpgroup/large100k", "", "", "<= 10 ms", 0, 10},
+        {"2. tank-type change, 100 000", "cascade/tanktype/large100k", "", "", "<= 10 ms", 0, 10},
+        {"3. typed key in the motor list, 20 000", "list/typedkey/20k", "", "", "<= 2 ms", 0, 2},
+        {"3. typed key in the motor list, 100 000", "list/typedkey/100k", "", "", "<= 2 ms", 0, 2},
+        {"3. drop-down open near the end, 20 000", "list/dropdown/20k", "", "", "<= 5 ms", 0, 5},
+        {"3. drop-down open near the end, 100 000", "list/dropdown/100k", "", "", "<= 5 ms", 0, 5},
+        {"3. Up/Down in the motor list at row 18 000 of 20 000", "list/updown/20k", "", "", "<= 1 ms", 0, 1},
+        {"3. Up/Down in the motor list at row 90 000 of 100 000", "list/updown/100k", "", "", "<= 1 ms", 0, 1},
+    };
+}
+
+int startUpChild(const QString &what, const QString &folder)
+{
+    int argc = 1;
+    char name[] = "kvartson_bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QDir::setCurrent(folder);
+    // The process ends as soon as the window's first paint is done: the
+    // measure is the time to a window the user sees.
+    struct FirstPaint : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                QTimer::singleShot(0, [] { std::_Exit(0); });
+            return false;
+        }
+    } firstPaint;
+    QTimer::singleShot(60000, [] { std::_Exit(3); });
+
+    std::unique_ptr<Program> program;
+    std::unique_ptr<QMainWindow> bare;
+    if (what == QLatin1String("program")) {
+        kvartson::setUpApplication();
+        program = std::make_unique<Program>();
+        program->start();
+        // Painting waits for the event loop, so the filter is in time.
+        program->mainWindow()->installEventFilter(&firstPaint);
+    } else {
+        // The floor: a bare Qt window of the same size with two tabs, a menu
+        // and a status bar.
+        bare = std::make_unique<QMainWindow>();
+        auto *tabs = new QTabWidget(bare.get());
+        tabs->addTab(new QWidget, QStringLiteral("Конфигуратор"));
+        tabs->addTab(new QWidget, QStringLiteral("Калькулятор"));
+        bare->setCentralWidget(tabs);
+        bare->menuBar()->addMenu(QStringLiteral("Файл"))->addAction(QStringLiteral("Открыть"));
+        bare->statusBar()->showMessage(QStringLiteral("Подача"));
+        bare->resize(1191, 842);
+        bare->installEventFilter(&firstPaint);
+        bare->show();
+    }
+    return app.exec();
+}
