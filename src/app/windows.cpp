@@ -10,10 +10,12 @@
 #include "configurator/platedialog.h"
 #include "configurator/valvedialog.h"
 #include "configurator/valvesgroup.h"
+#include "specification/designer/templatedesigner.h"
 #include "specification/linedialog.h"
 #include "specification/report/reportprinting.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
+#include "ui_mainwindow.h"
 
 #include <QDialog>
 #include <QDir>
@@ -40,6 +42,16 @@ void createDialogs(MainWindow *main)
             report::previewSpecification(specification, main->workingDirectory(), report::toReportRows(lines.all()));
         });
     });
+    // "Отчеты" → "Спецификация": the template in the designer, whether or not
+    // a specification has been built; its preview shows the current lines.
+    QAction *designCommand = main->ui()->N17;
+    QObject::connect(designCommand, &QAction::triggered, main, [main] {
+        guarded(main, [main] {
+            const ReportLines lines(main->catalogue()->database());
+            designer::designTemplate(main, main->workingDirectory(), report::toReportRows(lines.all()));
+        });
+    });
+    designCommand->setEnabled(true);
     // What the page's "Спецификация" runs with the configuration it shows.
     new SpecificationCommand(main->catalogue(), specification, numbering, main);
 }

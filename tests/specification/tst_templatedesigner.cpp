@@ -1,0 +1,405 @@
+#include "specification/designer/templatecanvas.h"
+#include "specification/designer/templatedesigner.h"
+#include "specification/designer/templateitems.h"
+#include "specification/designer/templatepropertypanel.h"
+#include "specification/designer/templatescene.h"
+#include "specification/report/reportlayout.h"
+#include "specification/report/reporttemplate.h"
+
+#include "support/messageboxwatcher.h"
+#include "support/programfixture.h"
+#include "support/userinput.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace kvartson;
+using namespace kvartson::designer;
+using namespace kvartson::report;
+using kvartson::test::MessageBoxWatcher;
+using kvartson::test::ProgramFixture;
+
+namespace {
+
+QString shippedTemplatePath()
+{
+    return QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(QStringLiteral("data/reports/spez.ktpl"));
+}
+
+void installShippedTemplate()
+{
+    QDir().mkpath(QStringLiteral("Reports"));
+    QFile::remove(templateRelativePath());
+    QVERIFY(QFile::copy(shippedTemplatePath(), templateRelativePath()));
+    QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template<typename T>
+T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning() << "no control" << name;
+    return found;
+}
+
+// Runs "Отчеты" → "Спецификация" and the steps on the designer once it is
+// shown; closes it afterwards without asking. False when no designer opened.
+bool designWith(ProgramFixture &program, const std::function<void(TemplateDesigner *)> &steps)
+{
+    bool seen = false;
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto *designer = qobject_cast<TemplateDesigner *>(QApplication::activeModalWidget());
+        if (!designer)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen = true;
+        steps(designer);
+        if (designer->isVisible())
+            designer->done(QDialog::Rejected);
+    });
+    poll->start(20);
+    program.find<QAction>(QStringLiteral("N17"))->trigger();
+    if (!seen) {
+        // Let a designer that is still on its way show itself before the poll goes.
+        QTest::qWait(100);
+        delete poll;
+    }
+    return seen;
+}
+
+// Presses the button with the given text on the next message box.
+void answerNextBox(const QString &button)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [button, poll] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (QAbstractButton *candidate : box->buttons())
+            if (candidate->text() == button) {
+                candidate->click();
+                return;
+            }
+        qWarning() << "no button" << button << "in" << box->text();
+        box->reject();
+    });
+    poll->start(20);
+}
+
+ObjectRef find(TemplateDesigner *designer, const QString &name)
+{
+    for (const Band &band : designer->document()->reportTemplate().bands)
+        for (size_t i = 0; i < band.objects.size(); ++i)
+            if (band.objects[i].name == name)
+                return {band.kind, int(i)};
+    qWarning() << "no object" << name;
+    return {};
+}
+
+QPoint viewportCentre(TemplateDesigner *designer, const ObjectRef &ref)
+{
+    TextItem *item = designer->scene()->item(ref);
+    designer->canvas()->ensureVisible(item, 20, 20);
+    return designer->canvas()->mapFromScene(item->mapToScene(item->boundingRect().center()));
+}
+
+// Presses the left button at from, moves in steps to to and lets go there.
+void drag(QWidget *viewport, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step) {
+        const QPoint at = from + (to - from) * step / 5;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+void selectByClick(TemplateDesigner *designer, const ObjectRef &ref)
+{
+    QTest::mouseClick(designer->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, viewportCentre(designer, ref));
+    QCOMPARE(designer->scene()->selectedObjects(), std::vector<ObjectRef>{ref});
+}
+
+// Types a number into a spin box as a user does: everything selected, the
+// text typed, Enter.
+void typeInto(QDoubleSpinBox *spin, const QString &text)
+{
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+}
+
+} // namespace
+
+class TemplateDesignerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kvartson::test::prepareApplication(); }
+    void menuCommandWithoutTemplateDoesNothing();
+    void draggedObjectMovesWithUndoAndRedoAndIsSaved();
+    void coordinatesAndFontFromThePanelAreSavedAndLaidOut();
+    void unknownFieldIsShownInPanelAndPreview();
+    void unreadableTemplateIsReportedAndLeftAsItIs();
+    void saveThatCannotBeWrittenLeavesTheOldTemplate();
+    void closingWithUnsavedChangesAsks_data();
+    void closingWithUnsavedChangesAsks();
+};
+
+void TemplateDesignerTest::menuCommandWithoutTemplateDoesNothing()
+{
+    ProgramFixture program;
+    MessageBoxWatcher boxes;
+    QVERIFY(program.find<QAction>(QStringLiteral("N17"))->isEnabled());
+    QVERIFY(!QFile::exists(templateRelativePath()));
+    QVERIFY(!designWith(program, [](TemplateDesigner *) {}));
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(!QDir(QStringLiteral("Reports")).exists() || QDir(QStringLiteral("Reports")).isEmpty());
+}
+
+void TemplateDesignerTest::draggedObjectMovesWithUndoAndRedoAndIsSaved()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    QVERIFY(designWith(program, [](TemplateDesigner *designer) {
+        QCOMPARE(designer->objectName(), QStringLiteral("frxDesigner1"));
+        const ObjectRef ref = find(designer, QStringLiteral("Description"));
+        const QRectF before = designer->document()->object(ref)->rect;
+        QWidget *viewport = designer->canvas()->viewport();
+        const QPoint from = viewportCentre(designer, ref);
+        const int pixels = int(std::lround(10 * designer->canvas()->pixelsPerMm()));
+        drag(viewport, from, from + QPoint(pixels, 0));
+        // Snapped to the 1 mm grid.
+        const double expected = snapToGrid(before.x() + pixels / designer->canvas()->pixelsPerMm(), 1.0);
+        QCOMPARE(designer->document()->object(ref)->rect.topLeft(), QPointF(expected, before.y()));
+        QVERIFY(designer->windowTitle().contains(QStringLiteral("spez.ktpl")));
+        QVERIFY(designer->isWindowModified());
+
+        child<QToolButton>(designer, "undoButton")->click();
+        QCOMPARE(designer->document()->object(ref)->rect, before);
+        QCOMPARE(designer->scene()->item(ref)->currentRect(), before);
+        child<QToolButton>(designer, "redoButton")->click();
+        QCOMPARE(designer->document()->object(ref)->rect.x(), expected);
+        QCOMPARE(designer->scene()->item(ref)->currentRect().x(), expected);
+
+        child<QToolButton>(designer, "saveButton")->click();
+        QVERIFY(!designer->isWindowModified());
+        const ReportTemplate saved = ReportTemplate::load(templateRelativePath());
+        QCOMPARE(saved.band(BandKind::Data)->objects[size_t(ref.index)].rect.x(), expected);
+
+        if (!qEnvironmentVariableIsEmpty("KVARTSON_SCREENSHOTS")) {
+            const QString folder = qEnvironmentVariable("KVARTSON_SCREENSHOTS");
+            selectByClick(designer, ref);
+            QTest::qWait(50);
+            designer->grab().save(folder + QStringLiteral("/designer.png"));
+            designer->scene()->selectObjects({});
+            designer->scene()->setCurrentBand(BandKind::Summary);
+            QTest::qWait(50);
+            designer->grab().save(folder + QStringLiteral("/designer-band.png"));
+            designer->scene()->setCurrentBand(std::nullopt);
+            QTest::qWait(50);
+            designer->grab().save(folder + QStringLiteral("/designer-page.png"));
+            child<QTabWidget>(designer, "designTabs")->setCurrentIndex(1);
+            QTest::qWait(50);
+            designer->grab().save(folder + QStringLiteral("/designer-preview.png"));
+        }
+    }));
+}
+
+void TemplateDesignerTest::coordinatesAndFontFromThePanelAreSavedAndLaidOut()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    QVERIFY(designWith(program, [](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Code"));
+        selectByClick(designer, ref);
+        typeInto(child<QDoubleSpinBox>(designer, "xSpin"), QStringLiteral("86,5"));
+        typeInto(child<QDoubleSpinBox>(designer, "sizeSpin"), QStringLiteral("11"));
+        QTest::mouseClick(child<QCheckBox>(designer, "boldCheck"), Qt::LeftButton);
+        const TextObject *code = designer->document()->object(ref);
+        QCOMPARE(code->rect.x(), 86.5);
+        QCOMPARE(code->font.size, 11.0);
+        QVERIFY(code->font.bold);
+        QCOMPARE(designer->scene()->item(ref)->currentRect().x(), 86.5);
+        child<QToolButton>(designer, "saveButton")->click();
+    }));
+    // Opened again, the designer shows the saved values.
+    QVERIFY(designWith(program, [](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Code"));
+        selectByClick(designer, ref);
+        QCOMPARE(child<QDoubleSpinBox>(designer, "xSpin")->value(), 86.5);
+        QCOMPARE(child<QDoubleSpinBox>(designer, "sizeSpin")->value(), 11.0);
+        QVERIFY(child<QCheckBox>(designer, "boldCheck")->isChecked());
+    }));
+    // And the report lays the lines out by them.
+    const ReportTemplate saved = ReportTemplate::load(templateRelativePath());
+    const ReportRows rows = sampleRows();
+    const PreparedReport report = layOut(saved, rows);
+    bool found = false;
+    for (const LaidText &item : report.pages.front().items)
+        if (item.text() == rows.front().code) {
+            found = true;
+            QCOMPARE(item.rect.left(), saved.page.margins.left() + 86.5);
+            QCOMPARE(item.font.size, 11.0);
+            QVERIFY(item.font.bold);
+        }
+    QVERIFY(found);
+}
+
+void TemplateDesignerTest::unknownFieldIsShownInPanelAndPreview()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    const QByteArray before = readAll(templateRelativePath());
+    MessageBoxWatcher boxes;
+    QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Summa"));
+        selectByClick(designer, ref);
+        auto *text = child<QPlainTextEdit>(designer, "textEdit");
+        text->setFocus();
+        text->selectAll();
+        kvartson::test::typeText(text, QStringLiteral("[frxDBDataset2.price]"));
+        QCOMPARE(designer->document()->object(ref)->text, QStringLiteral("[frxDBDataset2.price]"));
+        auto *error = child<QLabel>(designer, "errorLabel");
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->text().contains(QStringLiteral("price")), qPrintable(error->text()));
+        QVERIFY(designer->scene()->item(ref)->hasError());
+
+        auto *tabs = child<QTabWidget>(designer, "designTabs");
+        tabs->setCurrentWidget(child<QWidget>(designer, "previewTab"));
+        const QString message = child<QLabel>(designer, "previewMessage")->text();
+        QVERIFY2(message.contains(QStringLiteral("Summa")) && message.contains(QStringLiteral("price")), qPrintable(message));
+        QVERIFY(designer->previewReport().pages.empty());
+
+        // Picking a known field from the list puts it right again.
+        tabs->setCurrentIndex(0);
+        text->selectAll();
+        auto *expressions = child<QComboBox>(designer, "expressionList");
+        const int summa = expressions->findData(QStringLiteral("[frxDBDataset2.summa]"));
+        QVERIFY(summa > 0);
+        expressions->setCurrentIndex(summa);
+        emit expressions->activated(summa);
+        QCOMPARE(designer->document()->object(ref)->text, QStringLiteral("[frxDBDataset2.summa]"));
+        QVERIFY(!error->isVisible());
+        tabs->setCurrentWidget(child<QWidget>(designer, "previewTab"));
+        QVERIFY(!designer->previewReport().pages.empty());
+        tabs->setCurrentIndex(0);
+
+        // Saving a template the report would not read is refused.
+        text->selectAll();
+        kvartson::test::typeText(text, QStringLiteral("[frxDBDataset2.price]"));
+        child<QToolButton>(designer, "saveButton")->click();
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("price")), qPrintable(boxes.texts().constFirst()));
+        QVERIFY(designer->isWindowModified());
+    }));
+    QCOMPARE(readAll(templateRelativePath()), before);
+}
+
+void TemplateDesignerTest::unreadableTemplateIsReportedAndLeftAsItIs()
+{
+    ProgramFixture program;
+    QDir().mkpath(QStringLiteral("Reports"));
+    const QByteArray broken = "<report format=\"kvartson-report\" version=\"1\">\n<page/>\n<band kind=\"data\" height=\"x\"/>\n</report>\n";
+    QFile file(templateRelativePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+    file.close();
+    MessageBoxWatcher boxes;
+    QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
+        QCOMPARE(boxes.texts().size(), 1);
+        const QString text = boxes.texts().constFirst();
+        QVERIFY2(text.contains(QStringLiteral("spez.ktpl")) && text.contains(QStringLiteral("строка 3")), qPrintable(text));
+        QVERIFY(designer->windowTitle().contains(QStringLiteral("новый шаблон")));
+        // The new template is the designer's default page.
+        QCOMPARE(designer->document()->reportTemplate().page.margins, QMarginsF(10, 10, 10, 10));
+        child<QToolButton>(designer, "addTextButton")->click();
+        QCOMPARE(designer->document()->reportTemplate().band(BandKind::Data)->objects.size(), size_t(1));
+    }));
+    QCOMPARE(readAll(templateRelativePath()), broken);
+}
+
+void TemplateDesignerTest::saveThatCannotBeWrittenLeavesTheOldTemplate()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    const QByteArray before = readAll(templateRelativePath());
+    MessageBoxWatcher boxes;
+    QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Title"));
+        selectByClick(designer, ref);
+        QTest::keyClick(designer->canvas(), Qt::Key_Delete);
+        QVERIFY(!designer->document()->object(ref)
+                || designer->document()->object(ref)->name != QStringLiteral("Title"));
+        QVERIFY(QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        child<QToolButton>(designer, "saveButton")->click();
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("spez.ktpl")), qPrintable(boxes.texts().constFirst()));
+        QVERIFY(designer->isWindowModified());
+    }));
+    QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(readAll(templateRelativePath()), before);
+}
+
+void TemplateDesignerTest::closingWithUnsavedChangesAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << "Сохранить" << true << true;
+    QTest::newRow("discard") << "Не сохранять" << true << false;
+    QTest::newRow("cancel") << "Отмена" << false << false;
+}
+
+void TemplateDesignerTest::closingWithUnsavedChangesAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    ProgramFixture program;
+    installShippedTemplate();
+    const QByteArray before = readAll(templateRelativePath());
+    QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Total"));
+        selectByClick(designer, ref);
+        QTest::keyClick(designer->canvas(), Qt::Key_Down);
+        QVERIFY(designer->isWindowModified());
+        answerNextBox(answer);
+        child<QPushButton>(designer, "closeButton")->click();
+        QCOMPARE(designer->isVisible(), !closed);
+    }));
+    QCOMPARE(readAll(templateRelativePath()) != before, saved);
+}
+
+QTEST_MAIN(TemplateDesignerTest)
+#include "tst_templatedesigner.moc"
