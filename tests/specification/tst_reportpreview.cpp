@@ -187,7 +187,7 @@ void ReportPreviewTest::previewShowsEveryPageAtFullSizeAndNavigates()
         QCOMPARE(child<QLabel>(preview, "zoomLabel")->text(), QStringLiteral("100 %"));
         QCOMPARE(child<QListWidget>(preview, "outlineList")->count(), pages);
         QCOMPARE(child<QLabel>(preview, "pageCountLabel")->text(), QStringLiteral("из %1").arg(pages));
-        QVERIFY(!child<QToolButton>(preview, "editButton")->isEnabled());
+        QVERIFY(child<QToolButton>(preview, "editButton")->isEnabled());
         auto *pageNumber = child<QSpinBox>(preview, "pageNumber");
         QCOMPARE(pageNumber->value(), 1);
         QVERIFY(!child<QToolButton>(preview, "previousPageButton")->isEnabled());

@@ -4,6 +4,8 @@
 #include "specification/designer/templatepropertypanel.h"
 #include "specification/designer/templatescene.h"
 #include "specification/report/reportlayout.h"
+#include "specification/report/reportpreview.h"
+#include "specification/report/reportprinting.h"
 #include "specification/report/reporttemplate.h"
 
 #include "support/messageboxwatcher.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +175,8 @@ private slots:
     void unknownFieldIsShownInPanelAndPreview();
     void unreadableTemplateIsReportedAndLeftAsItIs();
     void saveThatCannotBeWrittenLeavesTheOldTemplate();
+    void bandsAndTextsAreAddedResizedAndDeleted();
+    void previewEditCommandOpensTheDesignerAndShowsWhatWasSaved();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
 };
@@ -369,6 +374,119 @@ void TemplateDesignerTest::saveThatCannotBeWrittenLeavesTheOldTemplate()
     }));
     QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(readAll(templateRelativePath()), before);
+}
+
+void TemplateDesignerTest::bandsAndTextsAreAddedResizedAndDeleted()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    QVERIFY(designWith(program, [](TemplateDesigner *designer) {
+        TemplateDocument *document = designer->document();
+        QVERIFY(!document->band(BandKind::PageHeader));
+        auto *bandMenu = child<QMenu>(designer, "bandMenu");
+        emit bandMenu->aboutToShow();
+        QAction *addHeader = bandMenu->findChild<QAction *>(QStringLiteral("addBand_pageHeader"));
+        QVERIFY(addHeader && addHeader->isEnabled());
+        addHeader->trigger();
+        QVERIFY(document->band(BandKind::PageHeader));
+        emit bandMenu->aboutToShow();
+        QVERIFY(!bandMenu->findChild<QAction *>(QStringLiteral("addBand_pageHeader"))->isEnabled());
+
+        // A new text goes on the current band, Arial 10 point, selected.
+        child<QToolButton>(designer, "addTextButton")->click();
+        const ObjectRef text{BandKind::PageHeader, 0};
+        QCOMPARE(designer->scene()->selectedObjects(), std::vector<ObjectRef>{text});
+        QCOMPARE(document->object(text)->font, FontSpec{});
+        const QRectF before = document->object(text)->rect;
+
+        // The lower right handle widens and heightens it, in whole millimetres.
+        TextItem *item = designer->scene()->item(text);
+        designer->canvas()->ensureVisible(item, 40, 40);
+        const QPoint corner = designer->canvas()->mapFromScene(item->mapToScene(before.size().width(), before.size().height()));
+        const double ppm = designer->canvas()->pixelsPerMm();
+        drag(designer->canvas()->viewport(), corner, corner + QPoint(int(std::lround(10 * ppm)), int(std::lround(2 * ppm))));
+        QCOMPARE(document->object(text)->rect, QRectF(before.topLeft(), before.size() + QSizeF(10, 2)));
+        child<QToolButton>(designer, "undoButton")->click();
+        QCOMPARE(document->object(text)->rect, before);
+        child<QToolButton>(designer, "redoButton")->click();
+        QCOMPARE(document->object(text)->rect.size(), before.size() + QSizeF(10, 2));
+
+        // A click on a band's caption shows its height, which can be typed.
+        BandItem *summary = designer->scene()->bandItem(BandKind::Summary);
+        const QPointF caption = summary->mapToScene(QPointF(summary->width() / 2, -TemplateScene::captionHeight / 2));
+        designer->canvas()->ensureVisible(QRectF(caption, QSizeF(1, 1)));
+        QTest::mouseClick(designer->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          designer->canvas()->mapFromScene(caption));
+        QCOMPARE(designer->scene()->currentBand(), std::optional<BandKind>(BandKind::Summary));
+        auto *height = child<QDoubleSpinBox>(designer, "bandHeightSpin");
+        QVERIFY(height->isVisible());
+        QCOMPARE(height->value(), 34.0);
+        typeInto(height, QStringLiteral("40"));
+        QCOMPARE(document->band(BandKind::Summary)->height, 40.0);
+
+        // The current band goes with its objects, and comes back with undo.
+        const Band summaryBand = *document->band(BandKind::Summary);
+        designer->scene()->setCurrentBand(BandKind::Summary);
+        child<QToolButton>(designer, "deleteButton")->click();
+        QVERIFY(!document->band(BandKind::Summary));
+        child<QToolButton>(designer, "undoButton")->click();
+        QCOMPARE(*document->band(BandKind::Summary), summaryBand);
+
+        child<QToolButton>(designer, "saveButton")->click();
+    }));
+    const ReportTemplate saved = ReportTemplate::load(templateRelativePath());
+    QCOMPARE(saved.band(BandKind::Summary)->height, 40.0);
+    QCOMPARE(saved.band(BandKind::PageHeader)->objects.size(), size_t(1));
+    QCOMPARE(saved.band(BandKind::PageHeader)->objects.front().rect.size(), QSizeF(50, 8));
+    // The page header now comes first on every page.
+    const PreparedReport report = layOut(saved, sampleRows());
+    QVERIFY(std::any_of(report.pages.front().items.begin(), report.pages.front().items.end(),
+                        [](const LaidText &laid) { return laid.band == BandKind::PageHeader && laid.text() == QStringLiteral("Текст"); }));
+}
+
+void TemplateDesignerTest::previewEditCommandOpensTheDesignerAndShowsWhatWasSaved()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    bool previewSeen = false;
+    bool designerSeen = false;
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        previewSeen = true;
+        auto *designerPoll = new QTimer;
+        QObject::connect(designerPoll, &QTimer::timeout, designerPoll, [&, designerPoll] {
+            auto *designer = qobject_cast<TemplateDesigner *>(QApplication::activeModalWidget());
+            if (!designer)
+                return;
+            designerPoll->stop();
+            designerPoll->deleteLater();
+            designerSeen = true;
+            const ObjectRef title = find(designer, QStringLiteral("Title"));
+            selectByClick(designer, title);
+            auto *text = child<QPlainTextEdit>(designer, "textEdit");
+            text->setFocus();
+            text->selectAll();
+            kvartson::test::typeText(text, QStringLiteral("Коммерческое предложение"));
+            child<QToolButton>(designer, "saveButton")->click();
+            child<QPushButton>(designer, "closeButton")->click();
+        });
+        designerPoll->start(20);
+        auto *edit = child<QToolButton>(preview, "editButton");
+        QVERIFY(edit->isEnabled());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(designerSeen);
+        QVERIFY(preview->report().pages.front().text().contains(QStringLiteral("Коммерческое предложение")));
+        preview->close();
+    });
+    poll->start(20);
+    previewSpecification(nullptr, QDir::currentPath(), sampleRows());
+    QVERIFY(previewSeen);
+    QVERIFY(designerSeen);
 }
 
 void TemplateDesignerTest::closingWithUnsavedChangesAsks_data()

@@ -52,7 +52,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     ui->zoomLabel->setMinimumWidth(ui->zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("400 %")) + 8);
     ui->pageNumber->setMinimumWidth(ui->pageNumber->fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 16);
     ui->findEdit->setMinimumWidth(160);
-    ui->editButton->setToolTip(QStringLiteral("Редактирование шаблона появится вместе с дизайнером отчетов"));
+    connect(ui->editButton, &QToolButton::clicked, this, &ReportPreview::editRequested);
 
     auto *exportMenu = new QMenu(ui->exportButton);
     exportMenu->setObjectName(QStringLiteral("exportMenu"));
@@ -130,6 +130,11 @@ void ReportPreview::setReport(const ReportTemplate &reportTemplate, const Report
     m_date = date;
     m_report = layOut(reportTemplate, rows, date);
     showReport();
+}
+
+void ReportPreview::setTemplateEditable(bool editable)
+{
+    ui->editButton->setEnabled(editable);
 }
 
 void ReportPreview::setPrepared(const PreparedReport &report)

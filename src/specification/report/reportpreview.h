@@ -46,9 +46,16 @@ public:
     // Finds the next text containing what, after the last one found.
     bool findNext(const QString &what);
 
+    // The "edit" command opens the template in the designer; whoever shows the
+    // preview and knows the template's file turns it on and answers editRequested.
+    void setTemplateEditable(bool editable);
+
     enum class Export { Pdf, Xlsx, Rtf, Jpeg };
     // Writes the report to path; false after telling the user why not.
     bool exportTo(Export kind, const QString &path);
+
+signals:
+    void editRequested();
 
 private:
     void showReport();

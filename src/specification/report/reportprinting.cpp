@@ -1,6 +1,7 @@
 #include "specification/report/reportprinting.h"
 
 #include "common/errorguard.h"
+#include "specification/designer/templatedesigner.h"
 #include "specification/report/reportpreview.h"
 #include "specification/report/reporttemplate.h"
 
@@ -37,6 +38,14 @@ bool previewSpecification(QWidget *parent, const QString &workingDirectory, cons
     guarded(parent, [&] {
         ReportPreview preview(parent);
         preview.setReport(ReportTemplate::load(path), rows);
+        // "edit": the designer on the same file; the preview then lays out what was saved.
+        preview.setTemplateEditable(true);
+        QObject::connect(&preview, &ReportPreview::editRequested, &preview, [&preview, workingDirectory, path, rows] {
+            guarded(&preview, [&] {
+                if (designer::designTemplate(&preview, workingDirectory, rows) && QFileInfo::exists(path))
+                    preview.setReport(ReportTemplate::load(path), rows);
+            });
+        });
         shown = true;
         preview.exec();
     });

@@ -16,7 +16,9 @@ ReportRows toReportRows(const QList<ReportLine> &lines);
 // template below the working directory and shows the preview modally. Without
 // the template nothing happens; when only the other engine's template lies
 // there, the user is told which file is looked for. A template that cannot be
-// read is reported with its file and fault. True when the preview was shown.
+// read is reported with its file and fault. Its "edit" command opens the
+// template in the designer and lays out again what the designer saved. True
+// when the preview was shown.
 bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows);
 
 } // namespace kvartson::report
