@@ -17,7 +17,9 @@ QString tableOf(SpecificationSource::Component component)
     case C::Motor: return QStringLiteral("motor");
     case C::Starter: return QStringLiteral("starter");
     case C::Pump: return QStringLiteral("pump");
-    case C::CentralPlate: return QStringLiteral("block1");
+    // With or without unloading, the plate is a row of the table both
+    // central-plate views show.
+    case C::CentralPlate: return QStringLiteral("block");
     case C::ReliefValve: return QStringLiteral("poppet");
     case C::Coil: return QStringLiteral("coil");
     case C::Tank: return QStringLiteral("tank");

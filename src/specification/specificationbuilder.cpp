@@ -85,7 +85,7 @@ void SpecificationBuilder::collect(const Configuration &c, SpecificationBuild &i
     Lines lines(into);
 
     for (const Configuration::UnmatchedList &list : c.unmatched)
-        lines.leftOut(list.list, QStringLiteral("текст «%1» не совпадает ни с одной строкой каталога").arg(list.text));
+        lines.leftOut(list.list, QStringLiteral("текст «%1» не совпадает ни с одной строкой списка").arg(list.text));
 
     // A chosen component: its line, or what the user is told when its key
     // names no catalogue row.

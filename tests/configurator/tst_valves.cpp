@@ -280,7 +280,7 @@ private slots:
             clickOk(dialog);
         });
         QCOMPARE(currentRow(grid("DBGridEh1")), 2);
-        QCOMPARE(fileRows("userplate"), QStringList({QStringLiteral("1|SP-1|Плита промежуточная Ду6|20|1"),
+        QCOMPARE(fileRows("userplate"), QStringList({QStringLiteral("7|SP-1|Плита промежуточная Ду6|20|1"),
                                                      QStringLiteral("2|SP-2|Плита двухместная|30|5"),
                                                      QStringLiteral("3|SP-3|Плита трехместная|40|3")}));
 
@@ -527,7 +527,7 @@ private slots:
         // The next stored row is the only one written.
         addPlate(QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
         QCOMPARE(fileRows("userplate"), QStringList({QStringLiteral("2|SP-2|Плита двухместная|30|1"),
-                                                     QStringLiteral("1|SP-1|Плита промежуточная Ду6|20|2")}));
+                                                     QStringLiteral("7|SP-1|Плита промежуточная Ду6|20|2")}));
         QVERIFY(fileRows("uservalve").isEmpty());
     }
 

@@ -23,13 +23,10 @@ struct Expected
 
 using ExpectedLines = QList<Expected>;
 
-// Rows the fixture catalogue lacks: a second tank of the vertical type and a
-// subplate among all plates.
+// Rows the fixture catalogue lacks: a second tank of the vertical type.
 const char *const extraRows =
     "INSERT INTO tankall (id, id_type, brand, code, description, euro, stock, gid, dimid, vol) VALUES\n"
-    "    (31, 3, 'К', 'TV-25', 'Бак вертикальный 25 л', 90, 1, 2, 25, 25);\n"
-    "INSERT INTO subplateall (id, id_type, brand, code, description, euro, stock, idbrand) VALUES\n"
-    "    (5, 0, 'К', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 1);\n";
+    "    (31, 3, 'К', 'TV-25', 'Бак вертикальный 25 л', 90, 1, 2, 25, 25);\n";
 
 Configuration nothingChosen()
 {
@@ -60,7 +57,7 @@ class SpecificationBuilderTest : public QObject
         c.gauge = {true, gauge};
         c.valvesAndPlates = plates;
         if (plates)
-            c.plates = {{5, 2}};
+            c.plates = {{7, 2}}; // SP-1
         return c;
     }
 
@@ -106,6 +103,11 @@ private slots:
             << drive
             << ExpectedLines{{"DC-22", 1, 300}, {"ST-24", 1, 45}, {"CB-1", 1, 5}, {"P-80", 1, 90}, {"B2-1", 1, 80},
                              {"RV-1", 1, 55}, {"C-24", 1, 20}, {"S-24", 1, 3}, {"CP-2", 1, 12}, {"PL-1", 1, 2}};
+
+        Configuration plainPlate;
+        plainPlate.centralPlate = 2;
+        QTest::newRow("central plate without unloading")
+            << plainPlate << ExpectedLines{{"B1-0", 1, 50}, {"PL-1", 1, 2}};
 
         Configuration accessories;
         accessories.tankType = 1;
@@ -261,7 +263,7 @@ private slots:
         QCOMPARE(stored().first().code, QStringLiteral("PL-1"));
         QCOMPARE(build.leftOutMessage(),
                  QStringLiteral("В спецификацию не вошли:\n«Двигатель»: текст «АИР100» не совпадает ни с одной "
-                                "строкой каталога"));
+                                "строкой списка"));
     }
 
     void failingWriteKeepsTheLinesBeforeIt()

@@ -67,11 +67,14 @@ INSERT INTO manometr (id, id_type, brand, code, description, euro, stock, kol) V
     (20, 0, 'К', 'AD-1', 'Переходник манометра', 3, 1, 1),
     (21, 2, 'К', 'AD-2', 'Переходник фильтра', 2, 1, 2),
     (22, 3, 'К', 'AD-3', 'Болты плиты', 1, 1, 4);
+-- The full plate table holds the plates of the dialog under the same ids
+-- (a saved plate is looked up there) and the A01 plate of each motor group.
 INSERT INTO subplate (id, id_type, brand, code, description, euro, stock, idbrand) VALUES
-    (1, 0, 'К', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 1);
+    (7, 0, 'К', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 1);
 INSERT INTO subplateall (id, id_type, brand, code, description, euro, stock, idbrand) VALUES
     (1, 1, 'К', 'A01-1', 'Плита A01 для 380/220 В', 25, 1, 1),
-    (2, 2, 'К', 'A01-2', 'Плита A01 для 24 В', 26, 1, 1);
+    (2, 2, 'К', 'A01-2', 'Плита A01 для 24 В', 26, 1, 1),
+    (7, 0, 'К', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 1);
 INSERT INTO v_brand (id, brand) VALUES (1, 'Argo'), (2, 'Duplomatic');
 INSERT INTO v_volt (id, volt, tex) VALUES (1, 24, '24 В'), (2, 220, '220 В'), (3, 0, 'Без катушки');
 INSERT INTO vv_brand (id, brand) VALUES (1, 1);
@@ -81,5 +84,5 @@ INSERT INTO valveall (id, id_type, brand, code, description, euro, stock, spool,
     (2, 2, 'Duplomatic', 'V-2', 'Распределитель Ду6 220 В', 95, 1, 2, 220, 'H', 'H');
 INSERT INTO v_spool (id, spool) VALUES (1, 1), (2, 2);
 -- Rows an earlier run left in the scratch tables.
-INSERT INTO userplate (id_type, brand, code, description, euro, stock, kol, id) VALUES (0, '', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 2, 1);
+INSERT INTO userplate (id_type, brand, code, description, euro, stock, kol, id) VALUES (0, '', 'SP-1', 'Плита промежуточная Ду6', 20, 1, 2, 7);
 INSERT INTO uservalve (id_type, brand, code, description, euro, stock, kol, volt, id_code, id) VALUES (1, '', 'V-1', 'Распределитель', 90, 1, 1, '24 В', 1, 1);
