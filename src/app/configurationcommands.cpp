@@ -66,6 +66,8 @@ QStringList ConfigurationCommands::apply(const Configuration &configuration)
     for (const Part &part : m_parts)
         part.apply(configuration, skipped);
     restorePlatesAndValves(configuration, skipped);
+    // A list set twice (a master's rule, then its own key) names its key once.
+    skipped.removeDuplicates();
     return skipped;
 }
 

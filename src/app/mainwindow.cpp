@@ -12,6 +12,7 @@
 #include "configurator/drivegroup.h"
 #include "configurator/valvesgroup.h"
 #include "configurator/tankgroup.h"
+#include "specification/specificationcommand.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
@@ -20,6 +21,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolButton>
+
+static void initMainWindowResource()
+{
+    Q_INIT_RESOURCE(mainwindow);
+}
 
 namespace kvartson {
 
@@ -30,6 +37,7 @@ MainWindow::MainWindow(QWidget *parent)
     setUpLayout();
     placeGroups();
     connectConfigurationCommands();
+    setUpSpecificationButton();
     new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
     guarded(this, [this] { runCreationSteps(); });
 }
@@ -76,7 +84,35 @@ void MainWindow::connectConfigurationCommands()
                           [group](const Configuration &c, QStringList &skipped) { group->applyFrom(c, skipped); });
     };
     join(m_driveGroup);
+    join(m_tankGroup);
     join(m_couplingGroup);
+    join(m_accessoriesGroup);
+    join(m_valvesGroup);
+}
+
+void MainWindow::setUpSpecificationButton()
+{
+    initMainWindowResource();
+    QToolButton *specificationButton = m_ui->SpeedButton4;
+    specificationButton->setIcon(QIcon(QStringLiteral(":/mainwindow/pictures/specification.svg")));
+    // The given width is a minimum: the caption stays whole in any font.
+    specificationButton->resize(qMax(specificationButton->width(), specificationButton->sizeHint().width()),
+                                specificationButton->height());
+    // Without the specification window there is nothing to show the lines in.
+    specificationButton->setEnabled(false);
+}
+
+void MainWindow::setSpecificationCommand(SpecificationCommand *command)
+{
+    QToolButton *specificationButton = m_ui->SpeedButton4;
+    connect(specificationButton, &QToolButton::clicked, command, [this, command] {
+        Configuration configuration;
+        if (guarded(this, [&] { configuration = m_configurationCommands->produce(); }))
+            command->run(configuration);
+    });
+    connect(command, &SpecificationCommand::gaugesRefiltered, m_accessoriesGroup,
+            &AccessoriesGroup::followRefilteredGauges);
+    specificationButton->setEnabled(true);
 }
 
 void MainWindow::setUpLayout()

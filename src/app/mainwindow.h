@@ -20,6 +20,7 @@ class ConfigurationCommands;
 class CouplingGroup;
 class DriveGroup;
 class DrawingsGroup;
+class SpecificationCommand;
 class ValvesGroup;
 class TankGroup;
 
@@ -49,6 +50,10 @@ public:
     ConfigurationCommands *configurationCommands() const { return m_configurationCommands; }
     Ui::Tf_main *ui() const { return m_ui.get(); }
 
+    // "Спецификация" hands the configuration on the page to this command;
+    // the gauge list follows the gauges the build leaves on offer.
+    void setSpecificationCommand(SpecificationCommand *command);
+
     int nextLineNumber() const { return m_nextLineNumber; }
     void setNextLineNumber(int number) { m_nextLineNumber = number; }
 
@@ -68,6 +73,7 @@ private:
     void setUpLayout();
     void placeGroups();
     void connectConfigurationCommands();
+    void setUpSpecificationButton();
     void addBadge(QWidget *group, int number, bool topRight = false);
     void addPicture(QWidget *group, const QString &name);
 

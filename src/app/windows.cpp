@@ -53,7 +53,7 @@ void createDialogs(MainWindow *main)
     });
     designCommand->setEnabled(true);
     // What the page's "Спецификация" runs with the configuration it shows.
-    new SpecificationCommand(main->catalogue(), specification, numbering, main);
+    main->setSpecificationCommand(new SpecificationCommand(main->catalogue(), specification, numbering, main));
 }
 
 } // namespace kvartson

@@ -3,7 +3,9 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "common/captions.h"
+#include "common/configuration.h"
 #include "common/errorguard.h"
+#include "configurator/configurationkeys.h"
 #include "configurator/listappearance.h"
 #include "ui_accessoriesgroup.h"
 
@@ -51,6 +53,46 @@ AccessoriesGroup::AccessoriesGroup(Catalogue *catalogue, QWidget *parent)
 }
 
 AccessoriesGroup::~AccessoriesGroup() = default;
+
+void AccessoriesGroup::writeTo(Configuration &c) const
+{
+    using ConfigurationKeys::chosenKey;
+    c.throttle = {m_throttleBox->isChecked(), chosenKey(m_throttleList, QStringLiteral("Дроссель"), c)};
+    c.feet = m_feetBox->isChecked();
+    // A filler cap gives a line only with its box checked; a disabled list
+    // showing a stale text is nothing to tell the user about.
+    c.fillerCap.checked = m_fillerCapBox->isChecked();
+    c.fillerCap.key = c.fillerCap.checked ? chosenKey(m_fillerCapList, QStringLiteral("Заливная горловина"), c)
+                                          : ConfigurationKeys::keyOf(m_fillerCapList);
+    c.gauge = {m_gaugeBox->isChecked(), chosenKey(m_gaugeList, QStringLiteral("Манометр"), c)};
+    c.remoteControl = {m_remoteControlBox->isChecked(),
+                       chosenKey(m_remoteControlList, QStringLiteral("Пульт выносной"), c)};
+}
+
+void AccessoriesGroup::applyFrom(const Configuration &c, QStringList &skipped)
+{
+    using ConfigurationKeys::setChecked;
+    using ConfigurationKeys::setKey;
+    setChecked(m_throttleBox, c.throttle.checked);
+    setKey(m_throttleList, c.throttle.key, QStringLiteral("дроссель"), skipped);
+    setChecked(m_feetBox, c.feet);
+    setChecked(m_fillerCapBox, c.fillerCap.checked);
+    setKey(m_fillerCapList, c.fillerCap.key, QStringLiteral("заливная горловина"), skipped);
+    setChecked(m_gaugeBox, c.gauge.checked);
+    setKey(m_gaugeList, c.gauge.key, QStringLiteral("манометр"), skipped);
+    setChecked(m_remoteControlBox, c.remoteControl.checked);
+    setKey(m_remoteControlList, c.remoteControl.key, QStringLiteral("пульт выносной"), skipped);
+}
+
+void AccessoriesGroup::followRefilteredGauges(bool gaugeKept)
+{
+    guarded(this, [this, gaugeKept] {
+        if (gaugeKept)
+            m_gaugeList->setKey(m_gaugeList->key());
+        else
+            m_gaugeList->clearChoice();
+    });
+}
 
 void AccessoriesGroup::switchList(QCheckBox *box, LookupList *list)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace kvartson {
 
 class Catalogue;
 class LookupList;
+struct Configuration;
 
 // Group 8 of the first page, the accessories: throttle, feet, return pipe,
 // filler cap, pressure gauge and remote control. A box with a list enables its
@@ -28,6 +30,12 @@ public:
     AccessoriesGroup(Catalogue *catalogue, QWidget *parent);
     ~AccessoriesGroup() override;
 
+    // The accessories' part of the configuration, and applying it: each box
+    // before its list, so that the box's rule has enabled or emptied the list
+    // before the list's key is set.
+    void writeTo(Configuration &configuration) const;
+    void applyFrom(const Configuration &configuration, QStringList &skipped);
+
 public slots:
     // Tank types 3 and 5 take neither a filler cap nor feet; any other type
     // takes a filler cap and leaves the feet as the user chose them.
@@ -36,6 +44,10 @@ public slots:
     void showFirstFillerCap();
     // Without unloading there is no throttle.
     void followUnloading(bool unloading);
+    // A specification build has re-filtered the gauges by the tank type: the
+    // list keeps its gauge when it is among them, the dataset standing on it,
+    // and else shows no choice.
+    void followRefilteredGauges(bool gaugeKept);
 
 signals:
     // "Лапы" changed, by the user or by the program.

@@ -1,6 +1,7 @@
 #include "configurator/configurationkeys.h"
 
 #include "catalogue/lookuplist.h"
+#include "common/configuration.h"
 
 #include <QAbstractButton>
 
@@ -13,6 +14,13 @@ int keyOf(const LookupList *list)
     bool ok = false;
     const int key = list->key().toInt(&ok);
     return ok ? key : 0;
+}
+
+int chosenKey(const LookupList *list, const QString &caption, Configuration &configuration)
+{
+    if (list->isChosen() && !list->showsCurrentRow())
+        configuration.unmatched.append({caption, list->text()});
+    return keyOf(list);
 }
 
 void setKey(LookupList *list, int key, const QString &what, QStringList &skipped)

@@ -35,7 +35,7 @@ void CouplingGroup::prefill()
 
 void CouplingGroup::writeTo(Configuration &c) const
 {
-    c.coupling = ConfigurationKeys::keyOf(m_couplingList);
+    c.coupling = ConfigurationKeys::chosenKey(m_couplingList, QStringLiteral("Муфта соединительная"), c);
 }
 
 void CouplingGroup::applyFrom(const Configuration &c, QStringList &skipped)

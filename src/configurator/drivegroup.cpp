@@ -90,15 +90,16 @@ std::optional<int> DriveGroup::motorDimension() const
 
 void DriveGroup::writeTo(Configuration &c) const
 {
+    using ConfigurationKeys::chosenKey;
     using ConfigurationKeys::keyOf;
     c.motorType = keyOf(m_motorTypeList);
-    c.motor = keyOf(m_motorList);
-    c.starter = keyOf(m_starterList);
+    c.motor = chosenKey(m_motorList, QStringLiteral("Электродвигатель"), c);
+    c.starter = chosenKey(m_starterList, QStringLiteral("Стартер"), c);
     c.pumpGroup = keyOf(m_pumpGroupList);
-    c.pump = keyOf(m_pumpList);
+    c.pump = chosenKey(m_pumpList, QStringLiteral("Насос"), c);
     c.unloading = m_ui->CheckBox1->isChecked();
-    c.reliefValve = c.unloading ? keyOf(m_reliefValveList) : 0;
-    c.coil = c.reliefValve != 0 ? keyOf(m_coilList) : 0;
+    c.reliefValve = c.unloading ? chosenKey(m_reliefValveList, QStringLiteral("Разгрузочный клапан"), c) : 0;
+    c.coil = c.reliefValve != 0 ? chosenKey(m_coilList, QStringLiteral("Катушка"), c) : 0;
     const Dataset *plate = dataset("block");
     c.centralPlate = !m_ui->DBEditEh2->toPlainText().isEmpty() && plate->isOpen() && plate->currentRow() >= 0
                          ? plate->integer(QStringLiteral("id"))

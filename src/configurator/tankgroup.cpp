@@ -3,9 +3,13 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "common/captions.h"
+#include "common/configuration.h"
 #include "common/errorguard.h"
+#include "configurator/configurationkeys.h"
 #include "configurator/listappearance.h"
 #include "ui_tankgroup.h"
+
+#include <QCheckBox>
 
 namespace kvartson {
 
@@ -15,6 +19,7 @@ TankGroup::TankGroup(Catalogue *catalogue, QWidget *parent)
     m_ui->setupUi(this);
     m_tankTypeList = m_ui->DBLookupComboboxEh7;
     m_tankList = m_ui->DBLookupComboboxEh8;
+    m_suctionFilterBox = m_ui->CheckBox4;
     makeCaptionBold(m_ui->GroupBox4);
     makeCaptionBold(m_ui->GroupBox6);
 
@@ -44,6 +49,20 @@ std::optional<int> TankGroup::tankDimension() const
     if (!tank->isOpen() || tank->currentRow() < 0)
         return 0;
     return tank->integer(QStringLiteral("dimid"));
+}
+
+void TankGroup::writeTo(Configuration &c) const
+{
+    c.tankType = ConfigurationKeys::keyOf(m_tankTypeList);
+    c.tank = ConfigurationKeys::chosenKey(m_tankList, QStringLiteral("Бак"), c);
+    c.suctionFilter = m_suctionFilterBox->isChecked();
+}
+
+void TankGroup::applyFrom(const Configuration &c, QStringList &skipped)
+{
+    ConfigurationKeys::setKey(m_tankTypeList, c.tankType, QStringLiteral("тип бака"), skipped);
+    ConfigurationKeys::setKey(m_tankList, c.tank, QStringLiteral("бак"), skipped);
+    ConfigurationKeys::setChecked(m_suctionFilterBox, c.suctionFilter);
 }
 
 void TankGroup::showFirstType()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -9,11 +10,14 @@ namespace Ui {
 class TankGroup;
 }
 
+class QCheckBox;
+
 namespace kvartson {
 
 class Catalogue;
 class Dataset;
 class LookupList;
+struct Configuration;
 
 // Groups 4 and 5 of the first page: the tank type and the tank, and the
 // suction filter. The tank type decides which accessories fit and which
@@ -30,6 +34,12 @@ public:
     // No value while the tank list is empty; else `tank.dimid` of the chosen
     // tank, an empty one counting as 0.
     std::optional<int> tankDimension() const;
+
+    // The tank and suction filter's part of the configuration, and applying
+    // it: the tank type first, so that its rule has run (filler cap, feet,
+    // first tank, drawing) before the tank is set.
+    void writeTo(Configuration &configuration) const;
+    void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 public slots:
     // Puts the first tank type into its list, which runs the tank-type rule.
@@ -56,6 +66,7 @@ private:
     Catalogue *m_catalogue;
     LookupList *m_tankTypeList;
     LookupList *m_tankList;
+    QCheckBox *m_suctionFilterBox;
 };
 
 } // namespace kvartson

@@ -4,6 +4,8 @@
 #include "catalogue/boundfield.h"
 #include "catalogue/catalogue.h"
 #include "common/captions.h"
+#include "common/configuration.h"
+#include "configurator/configurationkeys.h"
 #include "configurator/platedialog.h"
 #include "configurator/valvedialog.h"
 #include "ui_valvesgroup.h"
@@ -133,6 +135,20 @@ QTableView *ValvesGroup::plateGrid() const
 QTableView *ValvesGroup::valveGrid() const
 {
     return m_ui->DBGridEh2;
+}
+
+void ValvesGroup::writeTo(Configuration &c) const
+{
+    c.valvesAndPlates = m_ui->CheckBox10->isChecked();
+    const Dataset *a1plate = m_catalogue->dataset(QStringLiteral("a1plate"));
+    c.firstPlate = !m_ui->DBEditEh1->text().isEmpty() && a1plate->isOpen() && a1plate->currentRow() >= 0
+                       ? a1plate->integer(QStringLiteral("id"))
+                       : 0;
+}
+
+void ValvesGroup::applyFrom(const Configuration &c, QStringList &)
+{
+    ConfigurationKeys::setChecked(m_ui->CheckBox10, c.valvesAndPlates);
 }
 
 // The grid shows the list's dataset read-only and follows its current row; a

@@ -3,6 +3,7 @@
 #include "catalogue/scratchrows.h"
 
 #include <QGroupBox>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,7 @@ class Catalogue;
 class Dataset;
 class PlateDialog;
 class ValveDialog;
+struct Configuration;
 
 // Group 7 of the configurator page: the unit's stack of subplates and
 // directional valves, kept in the configuration's own lists (the scratch
@@ -39,6 +41,13 @@ public:
 
     QTableView *plateGrid() const;
     QTableView *valveGrid() const;
+
+    // The group's switch and its A01 plate as part of the configuration, and
+    // applying the switch with its rule running. The plate and valve rows
+    // themselves live in the scratch tables, which are read and restored as
+    // a whole after every group has applied its part.
+    void writeTo(Configuration &configuration) const;
+    void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 private:
     void configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths);

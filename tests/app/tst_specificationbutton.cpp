@@ -1,0 +1,191 @@
+#include "app/mainwindow.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/lookuplist.h"
+#include "catalogue/reportlines.h"
+#include "specification/specificationwindow.h"
+#include "support/messageboxwatcher.h"
+#include "support/programfixture.h"
+#include "support/userinput.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+// "Спецификация" on the "Конфигуратор" page, as a user meets it: the page's
+// choices become the lines of the specification window, lists whose text
+// names no row are left out with one message, and the gauge list follows the
+// gauges the build leaves on offer.
+class SpecificationButtonTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> fixture;
+
+    QWidget *page() const { return fixture->find<QWidget>(QStringLiteral("TabSheet1")); }
+    LookupList *list(const char *name) const { return page()->findChild<LookupList *>(QLatin1String(name)); }
+    QCheckBox *box(const char *name) const { return page()->findChild<QCheckBox *>(QLatin1String(name)); }
+    QToolButton *button() const { return page()->findChild<QToolButton *>(QStringLiteral("SpeedButton4")); }
+    SpecificationWindow *window() const { return fixture->find<SpecificationWindow>(QStringLiteral("f_report")); }
+    Dataset *dataset(const char *name) const { return fixture->main()->catalogue()->dataset(QLatin1String(name)); }
+
+    static void click(QCheckBox *checkBox)
+    {
+        QTest::mouseClick(checkBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, checkBox->height() / 2));
+    }
+
+    // Clicks the button and returns the codes of the lines built, in order;
+    // the message boxes shown on the way land in `messages`.
+    QStringList build(QStringList *messages = nullptr)
+    {
+        MessageBoxWatcher boxes;
+        QTest::mouseClick(button(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return window()->isVisible(); }))
+            return {QStringLiteral("the window did not open")};
+        if (messages)
+            *messages = boxes.texts();
+        QStringList codes;
+        for (const ReportLine &line : ReportLines(fixture->main()->catalogue()->database()).all())
+            codes << QStringLiteral("%1 %2 x%3").arg(line.n).arg(line.code).arg(line.kol);
+        window()->close();
+        return codes;
+    }
+
+    void addPlate(const QString &plate, const QString &quantity)
+    {
+        auto *dialog = fixture->find<QDialog>(QStringLiteral("f_userplate"));
+        QTimer::singleShot(0, dialog, [&] {
+            pick(dialog->findChild<LookupList *>(QStringLiteral("DBLookupComboboxEh2")), plate);
+            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DBEditEh1"));
+            field->setFocus();
+            typeText(field, quantity);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        fixture = std::make_unique<ProgramFixture>();
+        QVERIFY(fixture->activate());
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void buttonSitsOnThePageWithItsWholeCaption()
+    {
+        QToolButton *specification = button();
+        QVERIFY(specification);
+        QCOMPARE(specification->text(), QStringLiteral("Спецификация"));
+        QCOMPARE(specification->pos(), QPoint(768, 272));
+        QCOMPARE(specification->height(), 25);
+        QVERIFY(specification->width() >= 137);
+        QVERIFY(specification->width() >= specification->sizeHint().width());
+        QVERIFY(specification->autoRaise());
+        QVERIFY(!specification->icon().isNull());
+        QVERIFY(specification->isEnabled());
+        QVERIFY(specification->isVisible());
+        // Nothing on the page lies over it.
+        const QPoint centre = specification->geometry().center();
+        QCOMPARE(page()->childAt(centre), static_cast<QWidget *>(specification));
+    }
+
+    // The page's choices, each line numbered, the window on the last line
+    // and the next hand-made line numbered after them.
+    void theLinesAreThoseOfThePage()
+    {
+        // As the program starts: the first pump group's central plate, the
+        // suction filter checked, the first tank and filler cap shown.
+        QCOMPARE(build(), QStringList({"1 B1-1 x1", "2 T-05 x1", "3 SF-1 x1", "4 TU.12x1,5 x1", "5 AD-2 x2",
+                                       "6 PL-1 x1", "7 G-1 x1"}));
+        QCOMPARE(fixture->main()->nextLineNumber(), 8);
+
+        pick(list("DBLookupComboboxEh1"), QStringLiteral("24 В"));
+        pick(list("DBLookupComboboxEh2"), QStringLiteral("Двигатель 24 В 2,2 кВт"));
+        pick(list("DBLookupComboboxEh3"), QStringLiteral("Стартер 24 В"));
+        click(box("CheckBox4"));
+        click(box("CheckBox10"));
+        addPlate(QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
+        click(box("CheckBox7"));
+        pick(list("DBLookupComboboxEh10"), QStringLiteral("Манометр 0-250 бар"));
+        QStringList messages;
+        QCOMPARE(build(&messages),
+                 QStringList({"1 DC-22 x1", "2 ST-24 x1", "3 CB-1 x1", "4 B1-1 x1", "5 T-05 x1", "6 CP-2 x1",
+                              "7 A01-2 x1", "8 SP-1 x2", "9 PL-1 x1", "10 G-1 x1", "11 MN-17 x1", "12 AD-1 x1",
+                              "13 AD-3 x1"}));
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(fixture->main()->nextLineNumber(), 14);
+
+        // The window opens on the last line.
+        MessageBoxWatcher boxes;
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_VERIFY(window()->isVisible());
+        auto *grid = window()->findChild<QTableView *>(QStringLiteral("DBGridEh1"));
+        QCOMPARE(grid->currentIndex().row(), 12);
+        window()->close();
+    }
+
+    // Typed text that names no catalogue row gives no line; the user is told
+    // once, before the window opens, which lists were left out.
+    void listsWithUnmatchedTextAreLeftOutAndTold()
+    {
+        LookupList *motor = list("DBLookupComboboxEh2");
+        motor->setFocus();
+        typeText(motor, QStringLiteral("Мотор с Марса"));
+        LookupList *remote = list("DBLookupComboboxEh13");
+        click(box("CheckBox8"));
+        remote->setFocus();
+        typeText(remote, QStringLiteral("Пульт на луне"));
+        QStringList messages;
+        const QStringList lines = build(&messages);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("M-")));
+        QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("RC-")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(QStringLiteral("«Электродвигатель»: текст «Мотор с Марса»")));
+        QVERIFY(messages.first().contains(QStringLiteral("«Пульт выносной»: текст «Пульт на луне»")));
+    }
+
+    // The gauges on offer follow the tank type from the build on: a gauge of
+    // another kind is no longer shown, and no gauge adapters follow it.
+    void gaugeListShowsTheRefilteredGauges()
+    {
+        click(box("CheckBox7"));
+        LookupList *gauge = list("DBLookupComboboxEh10");
+        pick(gauge, QStringLiteral("Манометр 0-250 бар"));
+        QCOMPARE(build().mid(5, 3), QStringList({"6 PL-1 x1", "7 G-1 x1", "8 MN-17 x1"}));
+        QCOMPARE(gauge->text(), QStringLiteral("Манометр 0-250 бар"));
+        QVERIFY(gauge->showsCurrentRow());
+        QCOMPARE(dataset("manometr")->integer(QStringLiteral("id")), 17);
+
+        pick(list("DBLookupComboboxEh7"), QStringLiteral("Горизонтальный с уровнем"));
+        QStringList messages;
+        const QStringList lines = build(&messages);
+        QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("MN-")));
+        QVERIFY(!lines.join(QLatin1Char(' ')).contains(QStringLiteral("AD-1")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(QStringLiteral("«Манометр»")));
+        QCOMPARE(gauge->text(), QString());
+        QCOMPARE(dataset("manometr")->filter(), QStringLiteral("id_type=4"));
+        QCOMPARE(dataset("manometr")->count(), 1);
+        pick(gauge, QStringLiteral("Манометр с уровнем"));
+        QVERIFY(build().join(QLatin1Char(' ')).contains(QStringLiteral("MN-19 x1")));
+    }
+};
+
+QTEST_MAIN(SpecificationButtonTest)
+#include "tst_specificationbutton.moc"
