@@ -160,6 +160,31 @@ private slots:
         QVERIFY(messages.first().contains(QStringLiteral("«Пульт выносной»: текст «Пульт на луне»")));
     }
 
+    // A filler cap shown for the type's first tank stays in its list when
+    // the user picks a tank that takes other caps; the dataset then stands
+    // on a cap the list does not show, so the cap gives no line until the
+    // user picks one that fits.
+    void aFillerCapThatNoLongerFitsIsLeftOut()
+    {
+        fixture.reset();
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO tankall (id, id_type, brand, code, description, euro, stock, gid, dimid, vol) VALUES "
+            "(4, 1, 'К', 'T-40', 'Бак 40 л', 80, 1, 2, 40, 40);"));
+        QVERIFY(fixture->activate());
+        LookupList *fillerCap = list("DBLookupComboboxEh11");
+        QCOMPARE(fillerCap->text(), QStringLiteral("Горловина малая"));
+        pick(list("DBLookupComboboxEh8"), QStringLiteral("Бак 40 л"));
+        QCOMPARE(fillerCap->text(), QStringLiteral("Горловина малая"));
+        QStringList messages;
+        QVERIFY(!build(&messages).join(QLatin1Char(' ')).contains(QStringLiteral("G-")));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(QStringLiteral("«Заливная горловина»: текст «Горловина малая»")));
+
+        pick(fillerCap, QStringLiteral("Горловина большая"));
+        QVERIFY(build(&messages).join(QLatin1Char(' ')).contains(QStringLiteral("G-2 x1")));
+        QCOMPARE(messages, QStringList());
+    }
+
     // The gauges on offer follow the tank type from the build on: a gauge of
     // another kind is no longer shown, and no gauge adapters follow it.
     void gaugeListShowsTheRefilteredGauges()
