@@ -378,6 +378,54 @@ private slots:
         QVERIFY(!page()->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->isEnabled());
     }
 
+    // What a save writes for the page as the user left it: each step is
+    // "click <box>", "pick <list> <row text>" or "plate <row text>".
+    void savingWritesWhatThePageShows_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("unloading off: block holds only its type")
+            << QStringList{"click CheckBox1"} << QByteArray("[block]\r\ntype=0\r\n[tank]\r\n");
+        QTest::newRow("unloading with no relief valve")
+            << QStringList() << QByteArray("[block]\r\ntype=1\r\npoppet=0\r\ncoil=0\r\n");
+        QTest::newRow("throttle off empties its list")
+            << QStringList{"click CheckBox2", "pick DBLookupComboboxEh9 Дроссель 1", "click CheckBox2"}
+            << QByteArray("[flow]\r\nenable=0\r\ntype=0\r\n");
+        QTest::newRow("gauge off empties its list")
+            << QStringList{"click CheckBox7", "pick DBLookupComboboxEh10 Манометр 0-400 бар", "click CheckBox7"}
+            << QByteArray("[manometr]\r\nenable=0\r\ntype=0\r\n");
+        QTest::newRow("vertical tank: no filler cap, no feet, the cap's key kept")
+            << QStringList{"click CheckBox3", "pick DBLookupComboboxEh7 Вертикальный"}
+            << QByteArray("[tank]\r\ntype=3\r\nvolume=30\r\n[filter]\r\nenable=1\r\n[coupling]\r\ntype=0\r\n"
+                          "[flow]\r\nenable=0\r\ntype=0\r\n[bracket]\r\nenable=0\r\n[sapun]\r\nenable=0\r\ntype=3\r\n");
+        QTest::newRow("group on and empty")
+            << QStringList{"click CheckBox10"}
+            << QByteArray("[v&p]\r\nenable=1\r\n[p]\r\ncount=0\r\n[v]\r\ncount=0\r\n");
+        QTest::newRow("group switched off loses its rows")
+            << QStringList{"click CheckBox10", "plate Плита двухместная", "click CheckBox10"}
+            << QByteArray("[v&p]\r\nenable=0\r\n[p]\r\ncount=0\r\n[v]\r\ncount=0\r\n");
+    }
+
+    void savingWritesWhatThePageShows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, written);
+        for (const QString &step : steps) {
+            const QString action = step.section(QLatin1Char(' '), 0, 0);
+            const QByteArray name = step.section(QLatin1Char(' '), 1, 1).toLatin1();
+            if (action == QLatin1String("click"))
+                click(box(name.constData()));
+            else if (action == QLatin1String("pick"))
+                pick(list(name.constData()), step.section(QLatin1Char(' '), 2));
+            else
+                addPlate(step.section(QLatin1Char(' '), 1), QStringLiteral("1"));
+        }
+        commands()->saveAs(path("unit"));
+        const QByteArray bytes = bytesOf(path("unit.hpk"));
+        QVERIFY2(bytes.contains(written), bytes.constData());
+        QVERIFY(bytes.endsWith("\r\n"));
+    }
+
     // A list showing typed text that matches no row saves 0, as an empty
     // list does.
     void typedTextMatchingNoRowSavesZero()
