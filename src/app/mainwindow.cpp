@@ -5,6 +5,7 @@
 #include "common/errorguard.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/specificationsource.h"
 #include "configurator/accessoriesgroup.h"
 #include "common/configuration.h"
 #include "configurator/couplinggroup.h"
@@ -12,6 +13,7 @@
 #include "configurator/drivegroup.h"
 #include "configurator/valvesgroup.h"
 #include "configurator/tankgroup.h"
+#include "specification/specificationbuilder.h"
 #include "specification/specificationcommand.h"
 #include "ui_mainwindow.h"
 #include "version.h"
@@ -86,6 +88,20 @@ void MainWindow::connectConfigurationCommands()
     join(m_driveGroup);
     join(m_tankGroup);
     join(m_couplingGroup);
+    // The gauge list offers plain or level gauges, as the last build left
+    // it; a saved gauge of the other kind would be lost to that and named as
+    // missing from the catalogue. The list offers the saved gauge's kind
+    // before the gauge is set.
+    commands->addPart([](Configuration &) {}, [this](const Configuration &c, QStringList &) {
+        if (c.gauge.key == 0)
+            return;
+        const auto saved =
+            SpecificationSource(m_catalogue->database()).byKey(SpecificationSource::Component::Gauge, c.gauge.key);
+        const QString kind = saved ? SpecificationBuilder::gaugeListFilterOfKind(saved->idType) : QString();
+        Dataset *gauges = m_catalogue->dataset(QStringLiteral("manometr"));
+        if (!kind.isEmpty() && gauges->filter() != kind)
+            gauges->setFilter(kind);
+    });
     join(m_accessoriesGroup);
     join(m_valvesGroup);
 }

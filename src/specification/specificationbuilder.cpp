@@ -79,6 +79,11 @@ int SpecificationBuilder::gaugeKindFor(int tankType)
     return tankType == levelTankType ? levelGaugeKind : plainGaugeKind;
 }
 
+QString SpecificationBuilder::gaugeListFilterOfKind(int kind)
+{
+    return kind == plainGaugeKind || kind == levelGaugeKind ? kindFilter(kind) : QString();
+}
+
 void SpecificationBuilder::collect(const Configuration &c, SpecificationBuild &into) const
 {
     const SpecificationSource source(m_db);

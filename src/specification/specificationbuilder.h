@@ -59,6 +59,9 @@ public:
 
     // The gauge kind the gauge list offers for a tank type.
     static int gaugeKindFor(int tankType);
+    // The filter that offers the gauges of a kind, for the kinds the gauge
+    // list offers (plain and level gauges); empty for any other kind.
+    static QString gaugeListFilterOfKind(int kind);
 
 private:
     QSqlDatabase m_db;

@@ -306,6 +306,15 @@ private slots:
                            "CheckBox6=0 (off)", "DBLookupComboboxEh11=Горловина большая (off)", "CheckBox3=0 (off)",
                            "CheckBox4=1"}
             << QStringList();
+        QTest::newRow("a level gauge under a plain tank type, as saved before a build")
+            << "[tank]\ntype=1\n[manometr]\nenable=1\ntype=19\n"
+            << QStringList{"DBLookupComboboxEh7=Горизонтальный", "DBLookupComboboxEh10=Манометр с уровнем"}
+            << QStringList();
+        QTest::newRow("a level gauge with its tank type")
+            << "[tank]\ntype=2\nvolume=3\n[manometr]\nenable=1\ntype=19\n"
+            << QStringList{"DBLookupComboboxEh7=Горизонтальный с уровнем", "CheckBox7=1",
+                           "DBLookupComboboxEh10=Манометр с уровнем"}
+            << QStringList();
         QTest::newRow("below 1 empties motor, starter and pump without a word")
             << "[motor]\nvolt=3\ntype=-1\nstarter=-5\n[pump]\ngr=1\ntype=-1\n"
             << QStringList{"DBLookupComboboxEh2=", "DBLookupComboboxEh3=", "DBLookupComboboxEh5="} << QStringList();
@@ -317,12 +326,12 @@ private slots:
             << QStringList();
         QTest::newRow("keys the catalogue lacks are skipped and told once")
             << "[motor]\nvolt=1\ntype=99\n[tank]\ntype=1\nvolume=30\n[coupling]\ntype=-1\n"
-               "[manometr]\nenable=1\ntype=19\n[v&p]\nenable=1\n[p]\ncount=3\np1=7\npk1=1\np2=99\npk2=1\np3=8\n"
+               "[manometr]\nenable=1\ntype=20\n[v&p]\nenable=1\n[p]\ncount=3\np1=7\npk1=1\np2=99\npk2=1\np3=8\n"
                "[v]\ncount=1\nv1=42\nvk1=1\n"
             << QStringList{"DBLookupComboboxEh2=", "DBLookupComboboxEh8=", "DBLookupComboboxEh12=",
                            "CheckBox7=1", "DBLookupComboboxEh10=", "CheckBox10=1"}
             << QStringList{"В каталоге нет этих записей файла, они пропущены:\n"
-                           "электродвигатель: 99\nбак: 30\nмуфта: -1\nманометр: 19\n"
+                           "электродвигатель: 99\nбак: 30\nмуфта: -1\nманометр: 20\n"
                            "плита, строка 2: 99\nраспределитель, строка 1: 42"};
     }
 

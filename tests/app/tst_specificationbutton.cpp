@@ -1,3 +1,4 @@
+#include "app/configurationcommands.h"
 #include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -183,6 +185,36 @@ private slots:
         pick(fillerCap, QStringLiteral("Горловина большая"));
         QVERIFY(build(&messages).join(QLatin1Char(' ')).contains(QStringLiteral("G-2 x1")));
         QCOMPARE(messages, QStringList());
+    }
+
+    // A gauge is saved as one of the kind its tank type takes; opening offers
+    // that kind again before it sets the gauge, whichever kind the list
+    // offered before, and the gauge is priced as before.
+    void aSavedGaugeComesBackUnderItsKind()
+    {
+        ConfigurationCommands *commands = fixture->main()->configurationCommands();
+        const QString dir = fixture->workingDirectory();
+        LookupList *gauge = list("DBLookupComboboxEh10");
+        click(box("CheckBox7"));
+        pick(gauge, QStringLiteral("Манометр 0-250 бар"));
+        pick(list("DBLookupComboboxEh7"), QStringLiteral("Горизонтальный с уровнем"));
+        build();
+        pick(gauge, QStringLiteral("Манометр с уровнем"));
+        commands->saveAs(dir + QStringLiteral("/level"));
+
+        QFile plain(dir + QStringLiteral("/plain.hpk"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("[tank]\r\ntype=1\r\nvolume=2\r\n[manometr]\r\nenable=1\r\ntype=17\r\n");
+        plain.close();
+        MessageBoxWatcher boxes;
+        commands->openFile(plain.fileName());
+        QCOMPARE(gauge->text(), QStringLiteral("Манометр 0-250 бар"));
+        QCOMPARE(dataset("manometr")->filter(), QStringLiteral("id_type=1"));
+
+        commands->openFile(dir + QStringLiteral("/level.hpk"));
+        QCOMPARE(gauge->text(), QStringLiteral("Манометр с уровнем"));
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(build().join(QLatin1Char(' ')).contains(QStringLiteral("MN-19 x1")));
     }
 
     // The gauges on offer follow the tank type from the build on: a gauge of
