@@ -83,6 +83,20 @@ LookupList::LookupList(QWidget *parent)
     m_view->setMouseTracking(true);
     layout->addWidget(m_view);
     m_colourModel = new StockColourModel(this);
+
+    // An opaque cover over the edit field that shows the text from its start,
+    // word-wrapped in a list of two or more lines, and cut with an ellipsis
+    // where it does not fit; the full text is in the tooltip. While it is
+    // shown, the field's own text is underneath it, unseen, in its usual
+    // colour; typing uncovers the field.
+    m_shownText = new QLabel(lineEdit());
+    m_shownText->setObjectName(QStringLiteral("shownText"));
+    m_shownText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_shownText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shownText->setAutoFillBackground(true);
+    m_shownText->setBackgroundRole(QPalette::Base);
+    m_shownText->setForegroundRole(QPalette::Text);
+    m_shownText->hide();
     m_view->setModel(m_colourModel);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -121,35 +135,24 @@ void LookupList::configure(Dataset *dataset, const Settings &settings)
 void LookupList::setTextLines(int lines)
 {
     m_textLines = qMax(1, lines);
-    if (m_textLines > 1 && !m_wrappedText) {
-        // An opaque cover over the edit field: while it is shown, the field's
-        // one-line text is underneath it, unseen, in its usual colour.
-        m_wrappedText = new QLabel(lineEdit());
-        m_wrappedText->setObjectName(QStringLiteral("wrappedText"));
-        m_wrappedText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_wrappedText->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_wrappedText->setAutoFillBackground(true);
-        m_wrappedText->setBackgroundRole(QPalette::Base);
-        m_wrappedText->setForegroundRole(QPalette::Text);
-    }
     const int frame = height() - lineEdit()->height();
     setMinimumHeight(m_textLines * fontMetrics().lineSpacing() + qMax(frame, 6) + 2);
-    updateWrappedText();
+    updateShownText();
 }
 
-void LookupList::updateWrappedText()
+void LookupList::updateShownText()
 {
-    if (!m_wrappedText)
-        return;
     const bool typing = m_typing && !lineEdit()->isReadOnly();
-    m_wrappedText->setPalette(lineEdit()->palette());
-    m_wrappedText->setGeometry(lineEdit()->rect());
+    m_shownText->setPalette(lineEdit()->palette());
+    m_shownText->setGeometry(lineEdit()->rect());
     // The text starts where the edit field's own text starts.
     const int indent = 2;
-    m_wrappedText->setContentsMargins(indent, 0, indent, 0);
-    m_wrappedText->setText(
-        wrappedToLines(m_text, m_wrappedText->font(), m_wrappedText->contentsRect().width(), m_textLines));
-    m_wrappedText->setVisible(!typing);
+    m_shownText->setContentsMargins(indent, 0, indent, 0);
+    const QString shown =
+        wrappedToLines(m_text, m_shownText->font(), m_shownText->contentsRect().width(), m_textLines);
+    m_shownText->setText(shown);
+    // A one-line text that fits needs no cover: the field shows it as it is.
+    m_shownText->setVisible(!typing && (m_textLines > 1 || shown != m_text));
 }
 
 void LookupList::setPickOnly(bool pickOnly)
@@ -236,7 +239,7 @@ void LookupList::chooseRow(int row)
     m_typing = false;
     selectRow(row);
     selectFromStart();
-    updateWrappedText();
+    updateShownText();
 }
 
 void LookupList::selectFromStart()
@@ -268,7 +271,7 @@ void LookupList::applyChoice(const QString &text, const QVariant &key)
         lineEdit()->setCursorPosition(0);
     }
     setToolTip(text);
-    updateWrappedText();
+    updateShownText();
     // A rule run by the text change may set this list again; then that newer
     // choice has announced itself and the key change here is stale.
     const QString textAfter = m_text;
@@ -376,7 +379,7 @@ void LookupList::openDropDown()
     }
     m_popup->show();
     m_view->setFocus();
-    updateWrappedText();
+    updateShownText();
 }
 
 void LookupList::sizeColumns()
@@ -426,14 +429,14 @@ void LookupList::hidePopup()
 {
     m_popup->hide();
     m_typedPrefix.clear();
-    updateWrappedText();
+    updateShownText();
 }
 
 bool LookupList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lineEdit()) {
         if (event->type() == QEvent::Resize)
-            updateWrappedText();
+            updateShownText();
         if (event->type() == QEvent::MouseButtonPress && m_dropOnClick && isEnabled() && !isDropDownVisible()) {
             QComboBox::eventFilter(watched, event);
             showPopup();
@@ -487,6 +490,12 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event)
 
 void LookupList::keyPressEvent(QKeyEvent *event)
 {
+    // Moving the cursor through the text uncovers the field, as typing does.
+    static const QList<int> cursorKeys{Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
+    if (!lineEdit()->isReadOnly() && cursorKeys.contains(event->key()) && !m_typing) {
+        m_typing = true;
+        updateShownText();
+    }
     bool handled = false;
     guarded(this, [&] { handled = stepOrDropDown(event); });
     if (!handled)
@@ -529,7 +538,7 @@ void LookupList::focusInEvent(QFocusEvent *event)
     QComboBox::focusInEvent(event);
     if (!lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text())
         selectFromStart();
-    updateWrappedText();
+    updateShownText();
 }
 
 void LookupList::focusOutEvent(QFocusEvent *event)
@@ -541,13 +550,13 @@ void LookupList::focusOutEvent(QFocusEvent *event)
         m_typing = false;
         lineEdit()->setCursorPosition(0);
     }
-    updateWrappedText();
+    updateShownText();
 }
 
 void LookupList::resizeEvent(QResizeEvent *event)
 {
     QComboBox::resizeEvent(event);
-    updateWrappedText();
+    updateShownText();
 }
 
 void LookupList::changeEvent(QEvent *event)
@@ -572,7 +581,7 @@ void LookupList::updateBackground()
     palette.setColor(QPalette::Base, isEnabled() ? window : buttonFace);
     setPalette(palette);
     lineEdit()->setPalette(palette);
-    updateWrappedText();
+    updateShownText();
 }
 
 } // namespace kvartson

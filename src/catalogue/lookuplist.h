@@ -92,7 +92,8 @@ public:
     void clearChoice();
 
     // A list of two or more lines shows its text word-wrapped, from its
-    // start, while the user is not typing in it.
+    // start, while the user is not typing in it; a text longer than its
+    // lines is cut with an ellipsis.
     void setTextLines(int lines);
     int textLines() const { return m_textLines; }
 
@@ -108,8 +109,10 @@ public:
     void hidePopup() override;
     bool isDropDownVisible() const;
     QTableView *dropDownView() const { return m_view; }
-    // The word-wrapped text of a list of two or more lines; null otherwise.
-    QLabel *wrappedTextLabel() const { return m_wrappedText; }
+    // The cover that shows the text as the closed list shows it: word-wrapped
+    // in a list of two or more lines, cut with an ellipsis where it does not
+    // fit. Hidden while the user types and while a one-line text fits.
+    QLabel *shownTextLabel() const { return m_shownText; }
 
 signals:
     void listTextChanged(const QString &text);
@@ -143,7 +146,7 @@ private:
     void applyColumns();
     void sizeColumns();
     void updateBackground();
-    void updateWrappedText();
+    void updateShownText();
 
     QPointer<Dataset> m_dataset;
     QString m_listColumn;
@@ -160,7 +163,7 @@ private:
     QVariant m_key;
 
     int m_textLines = 1;
-    QLabel *m_wrappedText = nullptr;
+    QLabel *m_shownText = nullptr;
     // The user has typed into the field since the last pick or focus change.
     bool m_typing = false;
     QString m_typedPrefix;

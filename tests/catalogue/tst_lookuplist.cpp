@@ -259,7 +259,7 @@ private slots:
         QVERIFY(fixture->activate());
         LookupList *motorType = list("DBLookupComboboxEh1");
         LookupList *motor = list("DBLookupComboboxEh2");
-        QLabel *wrapped = motor->wrappedTextLabel();
+        QLabel *wrapped = motor->shownTextLabel();
         QVERIFY(wrapped);
         QCOMPARE(motor->textLines(), 2);
         QTableView *view = motor->dropDownView();
