@@ -24,6 +24,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
 
 static void initMainWindowResource()
 {
@@ -31,6 +34,34 @@ static void initMainWindowResource()
 }
 
 namespace kvartson {
+
+namespace {
+
+// Runs an action whenever a widget changes its size: what sits in a group's
+// corner, or below a group, follows the group as it grows with its texts.
+class ResizeFollower : public QObject
+{
+public:
+    ResizeFollower(QWidget *watched, std::function<void()> follow)
+        : QObject(watched), m_follow(std::move(follow))
+    {
+        watched->installEventFilter(this);
+        m_follow();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_follow();
+        return false;
+    }
+
+private:
+    std::function<void()> m_follow;
+};
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Tf_main>()), m_catalogue(std::make_unique<Catalogue>())
@@ -166,12 +197,26 @@ void MainWindow::setUpLayout()
 void MainWindow::placeGroups()
 {
     QWidget *page = m_ui->TabSheet1;
-    m_driveGroup = new DriveGroup(m_catalogue.get(), page);
-    m_driveGroup->move(16, 16);
-    m_tankGroup = new TankGroup(m_catalogue.get(), page);
-    m_tankGroup->move(16, 400);
-    m_couplingGroup = new CouplingGroup(m_catalogue.get(), page);
-    m_couplingGroup->move(16, 584);
+    // The left column stacks its groups at their given places; a group that
+    // grows with its texts (the central plate's three lines) moves the
+    // groups below it down, and the page grows with the column.
+    auto *leftColumn = new QWidget(page);
+    leftColumn->setObjectName(QStringLiteral("leftColumn"));
+    auto *stack = new QVBoxLayout(leftColumn);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(7);
+    leftColumn->setFixedWidth(329);
+    m_driveGroup = new DriveGroup(m_catalogue.get(), leftColumn);
+    stack->addWidget(m_driveGroup);
+    m_tankGroup = new TankGroup(m_catalogue.get(), leftColumn);
+    stack->addWidget(m_tankGroup);
+    stack->addSpacing(15 - stack->spacing());
+    m_couplingGroup = new CouplingGroup(m_catalogue.get(), leftColumn);
+    stack->addWidget(m_couplingGroup);
+    leftColumn->setGeometry(QRect(QPoint(16, 16), stack->sizeHint()));
+    new ResizeFollower(leftColumn, [page, leftColumn] {
+        page->setMinimumHeight(leftColumn->geometry().bottom() + 1 + 8);
+    });
     m_accessoriesGroup = new AccessoriesGroup(m_catalogue.get(), page);
     m_accessoriesGroup->move(768, 16);
     // The drawings read their tables below the working directory of the start.
@@ -240,7 +285,9 @@ void MainWindow::addBadge(QWidget *group, int number, bool topRight)
     font.setBold(false);
     font.setPointSize(10);
     badge->setFont(font);
-    badge->setGeometry(group->width() - 12 - 2, topRight ? 2 : group->height() - 16 - 2, 12, 16);
+    new ResizeFollower(group, [badge, group, topRight] {
+        badge->setGeometry(group->width() - 12 - 2, topRight ? 2 : group->height() - 16 - 2, 12, 16);
+    });
 }
 
 void MainWindow::addPicture(QWidget *group, const QString &name)

@@ -20,6 +20,9 @@ CouplingGroup::CouplingGroup(Catalogue *catalogue, QWidget *parent)
     makeCaptionBold(m_ui->GroupBox7);
     m_couplingList->configure(m_catalogue->dataset(QStringLiteral("coupling")),
                              componentListSettings(0, 320, outOfStockRed));
+    // The group has room for a second line, and what tells couplings apart
+    // (the pump end) stands at the end of their texts.
+    m_couplingList->setTextLines(2);
 }
 
 CouplingGroup::~CouplingGroup() = default;

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
+#include <QGroupBox>
 #include <QTest>
 
 using namespace kvartson;
@@ -178,6 +179,46 @@ private slots:
         const QPalette palette = plate->palette();
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), palette.color(QPalette::Active, QPalette::WindowText));
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), palette.color(QPalette::Active, QPalette::Button));
+    }
+
+    // The central-plate group grows with the plate's lines, and the groups
+    // below it move down: nothing inside overlaps, nothing is cut off.
+    void centralPlateGroupMakesRoomForItsText()
+    {
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "UPDATE block SET description = 'Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, "
+            "манометр G1/4, фланец SAE A, клапан разгрузочный' WHERE id = 1;"));
+        QVERIFY(fixture->activate());
+        auto *group = fixture->find<QGroupBox>("GroupBox3");
+        auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");
+        QTRY_VERIFY(plate->toPlainText().contains(QStringLiteral("клапан разгрузочный")));
+        QTRY_VERIFY(plate->height() > 3 * plate->fontMetrics().lineSpacing());
+        QTRY_VERIFY(group->height() > 161);
+
+        auto *label = fixture->find<QLabel>("Label20");
+        QVERIFY2(label->geometry().top() >= plate->geometry().bottom(),
+                 qPrintable(QStringLiteral("label at %1, plate ends at %2").arg(label->geometry().top()).arg(plate->geometry().bottom())));
+        QVERIFY(label->height() >= label->sizeHint().height());
+        for (const char *name : {"CheckBox1", "DBEditEh2", "Label20", "DBLookupComboboxEh6", "Label21", "DBLookupComboboxEh14"}) {
+            auto *child = fixture->find<QWidget>(QLatin1String(name));
+            QVERIFY2(group->contentsRect().contains(child->geometry()), name);
+        }
+        auto *badge = fixture->find<QLabel>("GroupBox3Badge");
+        QVERIFY(badge);
+        QCOMPARE(badge->geometry().bottom(), group->height() - 1 - 2);
+
+        // The groups of the left column follow one another without overlapping.
+        QWidget *page = fixture->find<QWidget>("TabSheet1");
+        int bottom = 0;
+        for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox6", "GroupBox7"}) {
+            auto *box = fixture->find<QGroupBox>(QLatin1String(name));
+            const QRect onPage(box->mapTo(page, QPoint(0, 0)), box->size());
+            QVERIFY2(onPage.top() > bottom, name);
+            QCOMPARE(onPage.left(), 16);
+            QCOMPARE(onPage.width(), 329);
+            bottom = onPage.bottom();
+        }
+        QVERIFY(page->minimumHeight() > bottom);
     }
 
     void programChangeWithoutFocusDoesNotRecompute()

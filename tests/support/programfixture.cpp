@@ -4,7 +4,9 @@
 #include "catalogue/sqlscript.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QTest>
@@ -53,6 +55,26 @@ WorkingDirectory::WorkingDirectory(const QString &extraSql, bool withCatalogue)
     QDir::setCurrent(m_dir.path());
 }
 
+WorkingDirectory::WorkingDirectory(const CopyOf &source)
+    : m_previous(QDir::currentPath())
+{
+    const QDir from(source.path);
+    if (source.path.isEmpty() || !from.exists())
+        qFatal("no working directory to copy at '%s'", qPrintable(source.path));
+    QDirIterator files(source.path, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        // A lock left by a program run in the source is not the copy's.
+        if (file.endsWith(QLatin1String(".lock")))
+            continue;
+        const QString target = QDir(m_dir.path()).filePath(from.relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(file, target))
+            qFatal("cannot copy %s", qPrintable(file));
+    }
+    QDir::setCurrent(m_dir.path());
+}
+
 WorkingDirectory::~WorkingDirectory()
 {
     QDir::setCurrent(m_previous);
@@ -64,8 +86,20 @@ QString WorkingDirectory::cataloguePath() const
 }
 
 ProgramFixture::ProgramFixture(const QString &extraSql, bool withCatalogue)
-    : m_dir(extraSql, withCatalogue), m_program(std::make_unique<Program>())
+    : m_dir(extraSql, withCatalogue)
 {
+    start();
+}
+
+ProgramFixture::ProgramFixture(const WorkingDirectory::CopyOf &source)
+    : m_dir(source)
+{
+    start();
+}
+
+void ProgramFixture::start()
+{
+    m_program = std::make_unique<Program>();
     m_program->start();
     QWidget *window = m_program->mainWindow();
     window->activateWindow();
@@ -82,6 +116,11 @@ bool ProgramFixture::activate()
 ProgramFixture::~ProgramFixture()
 {
     m_program.reset();
+}
+
+WorkingDirectory::CopyOf demoDirectory()
+{
+    return {qEnvironmentVariable("KVARTSON_DEMO_DIR")};
 }
 
 void prepareApplication()

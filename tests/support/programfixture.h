@@ -19,6 +19,13 @@ class WorkingDirectory
 {
 public:
     explicit WorkingDirectory(const QString &extraSql = {}, bool withCatalogue = true);
+    // A copy of a whole working directory instead (the demo's, for a test
+    // that reads the catalogue a user sees).
+    struct CopyOf
+    {
+        QString path;
+    };
+    explicit WorkingDirectory(const CopyOf &source);
     ~WorkingDirectory();
 
     QString path() const { return m_dir.path(); }
@@ -34,6 +41,7 @@ class ProgramFixture
 {
 public:
     explicit ProgramFixture(const QString &extraSql = {}, bool withCatalogue = true);
+    explicit ProgramFixture(const WorkingDirectory::CopyOf &source);
     ~ProgramFixture();
 
     // Makes the main window the active one, so that focus and clicks behave
@@ -55,6 +63,8 @@ public:
     }
 
 private:
+    void start();
+
     WorkingDirectory m_dir;
     std::unique_ptr<Program> m_program;
 };
@@ -62,5 +72,8 @@ private:
 // Starts the program's application set-up once per test process and makes the
 // Russian locale the default, as on the users' machines.
 void prepareApplication();
+
+// The demo working directory that the build assembles (KVARTSON_DEMO_DIR).
+WorkingDirectory::CopyOf demoDirectory();
 
 } // namespace kvartson::test
