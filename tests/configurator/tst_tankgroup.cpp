@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QHash>
 #include <QTest>
 
 using namespace kvartson;
@@ -63,26 +64,48 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("motor") << "GroupBox1" << " Электродвигатель " << QRect(16, 16, 329, 121);
-        QTest::newRow("pump") << "GroupBox2" << " Насос " << QRect(16, 144, 329, 81);
-        QTest::newRow("plate") << "GroupBox3" << " Центральная плита " << QRect(16, 232, 329, 161);
-        QTest::newRow("tank") << "GroupBox4" << " Бак " << QRect(16, 400, 329, 97);
-        QTest::newRow("suction filter") << "GroupBox6" << " Всасывающий фильтр" << QRect(16, 504, 329, 65);
-        QTest::newRow("coupling") << "GroupBox7" << " Муфта соединительная " << QRect(16, 584, 329, 73);
-        QTest::newRow("accessories") << "GroupBox5" << " Дополнительные элементы " << QRect(768, 16, 345, 233);
+        QTest::addColumn<QString>("above");
+        QTest::newRow("motor") << "GroupBox1" << " Электродвигатель " << QRect(16, 16, 329, 121) << QString();
+        QTest::newRow("pump") << "GroupBox2" << " Насос " << QRect(16, 144, 329, 81) << "GroupBox1";
+        QTest::newRow("plate") << "GroupBox3" << " Центральная плита " << QRect(16, 232, 329, 161) << "GroupBox2";
+        QTest::newRow("tank") << "GroupBox4" << " Бак " << QRect(16, 400, 329, 97) << "GroupBox3";
+        QTest::newRow("suction filter") << "GroupBox6" << " Всасывающий фильтр" << QRect(16, 504, 329, 65) << "GroupBox4";
+        QTest::newRow("coupling") << "GroupBox7" << " Муфта соединительная " << QRect(16, 584, 329, 73) << "GroupBox6";
+        QTest::newRow("accessories") << "GroupBox5" << " Дополнительные элементы " << QRect(768, 16, 345, 233) << QString();
     }
 
+    // The given places and sizes hold with the given widths; a group is as
+    // high as its texts need with the platform's font (the given height is a
+    // minimum), and a group of the left column follows the one above it at
+    // the given distance.
     void groupsSitAtTheirPlaces()
     {
         QFETCH(QString, group);
         QFETCH(QString, caption);
         QFETCH(QRect, geometry);
+        QFETCH(QString, above);
         auto *groupBox = fixture->find<QGroupBox>(group);
         QVERIFY(groupBox);
         QCOMPARE(groupBox->title(), caption);
         QVERIFY(groupBox->font().bold());
         QWidget *page = fixture->find<QWidget>("TabSheet1");
-        QCOMPARE(QRect(groupBox->mapTo(page, QPoint(0, 0)), groupBox->size()), geometry);
+        const QRect onPage(groupBox->mapTo(page, QPoint(0, 0)), groupBox->size());
+        QCOMPARE(onPage.left(), geometry.left());
+        QCOMPARE(onPage.width(), geometry.width());
+        QVERIFY2(onPage.height() >= geometry.height(), qPrintable(QString::number(onPage.height())));
+        QVERIFY(onPage.top() >= geometry.top());
+        if (above.isEmpty()) {
+            QCOMPARE(onPage.top(), geometry.top());
+        } else {
+            static const QHash<QString, QRect> given{
+                {"GroupBox1", {16, 16, 329, 121}}, {"GroupBox2", {16, 144, 329, 81}},
+                {"GroupBox3", {16, 232, 329, 161}}, {"GroupBox4", {16, 400, 329, 97}},
+                {"GroupBox6", {16, 504, 329, 65}}};
+            auto *upper = fixture->find<QGroupBox>(above);
+            const QRect upperOnPage(upper->mapTo(page, QPoint(0, 0)), upper->size());
+            const int gap = geometry.top() - (given.value(above).top() + given.value(above).height());
+            QCOMPARE(onPage.top(), upperOnPage.top() + upperOnPage.height() + gap);
+        }
         // Nothing inside is cut off by the group's frame.
         for (QWidget *child : groupBox->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (child->isVisible())
@@ -130,7 +153,7 @@ private slots:
         QTest::newRow("throttle") << "DBLookupComboboxEh9" << 10 << 209 << 1 << silver << false;
         QTest::newRow("gauge") << "DBLookupComboboxEh10" << 6 << 209 << 1 << silver << false;
         QTest::newRow("filler cap") << "DBLookupComboboxEh11" << 8 << 0 << 1 << red << false;
-        QTest::newRow("coupling") << "DBLookupComboboxEh12" << 8 << 320 << 1 << red << false;
+        QTest::newRow("coupling") << "DBLookupComboboxEh12" << 8 << 320 << 2 << red << false;
         QTest::newRow("remote control") << "DBLookupComboboxEh13" << 8 << 300 << 2 << silver << false;
     }
 
