@@ -61,6 +61,40 @@ private:
     std::function<void()> m_follow;
 };
 
+// Keeps a group box at least as high as its given height (the minimum its
+// form sets) and as high as its contents need with the platform's font, as
+// they change: the central plate's lines, a list of two lines.
+class HeightKeeper : public QObject
+{
+public:
+    explicit HeightKeeper(QWidget *group)
+        : QObject(group), m_group(group), m_given(group->minimumHeight())
+    {
+        group->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int needed = m_group->minimumSizeHint().height();
+        const int height = qMax(m_given, needed);
+        if (m_group->minimumHeight() != height)
+            m_group->setMinimumHeight(height);
+    }
+
+    QWidget *m_group;
+    int m_given;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -205,6 +239,7 @@ void MainWindow::placeGroups()
     auto *stack = new QVBoxLayout(leftColumn);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(7);
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     leftColumn->setFixedWidth(329);
     m_driveGroup = new DriveGroup(m_catalogue.get(), leftColumn);
     stack->addWidget(m_driveGroup);
@@ -265,6 +300,7 @@ void MainWindow::placeGroups()
     };
     for (const auto &decoration : decorations) {
         auto *group = page->findChild<QGroupBox *>(QLatin1String(decoration.group));
+        new HeightKeeper(group);
         addBadge(group, decoration.number);
         if (decoration.picture)
             addPicture(group, QLatin1String(decoration.picture));

@@ -32,6 +32,9 @@ AccessoriesGroup::AccessoriesGroup(Catalogue *catalogue, QWidget *parent)
     auto dataset = [this](const char *name) { return m_catalogue->dataset(QLatin1String(name)); };
     m_throttleList->configure(dataset("flow"), componentListSettings(10, 209));
     m_fillerCapList->configure(dataset("gorl"), componentListSettings(0, 0, outOfStockRed));
+    // Under its check box across the group, two lines high: filler caps
+    // differ at the end of their texts ("с сапуном и щупом").
+    m_fillerCapList->setTextLines(2);
     m_gaugeList->configure(dataset("manometr"), componentListSettings(6, 209));
     m_remoteControlList->configure(dataset("control"), componentListSettings(0, 300));
     m_remoteControlList->setTextLines(2);

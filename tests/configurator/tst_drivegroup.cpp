@@ -207,18 +207,24 @@ private slots:
         QVERIFY(badge);
         QCOMPARE(badge->geometry().bottom(), group->height() - 1 - 2);
 
-        // The groups of the left column follow one another without overlapping.
+        // The groups of the left column follow one another without
+        // overlapping, once the column has laid itself out again.
         QWidget *page = fixture->find<QWidget>("TabSheet1");
-        int bottom = 0;
-        for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox6", "GroupBox7"}) {
-            auto *box = fixture->find<QGroupBox>(QLatin1String(name));
-            const QRect onPage(box->mapTo(page, QPoint(0, 0)), box->size());
-            QVERIFY2(onPage.top() > bottom, name);
-            QCOMPARE(onPage.left(), 16);
-            QCOMPARE(onPage.width(), 329);
-            bottom = onPage.bottom();
-        }
-        QVERIFY(page->minimumHeight() > bottom);
+        const auto overlap = [&] {
+            QStringList faults;
+            int bottom = 0;
+            for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox6", "GroupBox7"}) {
+                auto *box = fixture->find<QGroupBox>(QLatin1String(name));
+                const QRect onPage(box->mapTo(page, QPoint(0, 0)), box->size());
+                if (onPage.top() <= bottom || onPage.left() != 16 || onPage.width() != 329)
+                    faults << QLatin1String(name);
+                bottom = onPage.bottom();
+            }
+            if (page->minimumHeight() <= bottom)
+                faults << QStringLiteral("page");
+            return faults.join(QLatin1Char(' '));
+        };
+        QTRY_COMPARE(overlap(), QString());
     }
 
     void programChangeWithoutFocusDoesNotRecompute()

@@ -85,7 +85,7 @@ private slots:
         QTest::newRow("tank") << "DBLookupComboboxEh8" << false;
         QTest::newRow("throttle") << "DBLookupComboboxEh9" << false;
         QTest::newRow("gauge") << "DBLookupComboboxEh10" << false;
-        QTest::newRow("filler cap") << "DBLookupComboboxEh11" << false;
+        QTest::newRow("filler cap") << "DBLookupComboboxEh11" << true;
         QTest::newRow("coupling") << "DBLookupComboboxEh12" << true;
         QTest::newRow("remote control") << "DBLookupComboboxEh13" << true;
         QTest::newRow("calculator motor") << "DBLookupComboboxEh15" << false;

@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("tank") << "DBLookupComboboxEh8" << 10 << 400 << 2 << silver << false;
         QTest::newRow("throttle") << "DBLookupComboboxEh9" << 10 << 209 << 1 << silver << false;
         QTest::newRow("gauge") << "DBLookupComboboxEh10" << 6 << 209 << 1 << silver << false;
-        QTest::newRow("filler cap") << "DBLookupComboboxEh11" << 8 << 0 << 1 << red << false;
+        QTest::newRow("filler cap") << "DBLookupComboboxEh11" << 8 << 0 << 2 << red << false;
         QTest::newRow("coupling") << "DBLookupComboboxEh12" << 8 << 320 << 2 << red << false;
         QTest::newRow("remote control") << "DBLookupComboboxEh13" << 8 << 300 << 2 << silver << false;
     }
