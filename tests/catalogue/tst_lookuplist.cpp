@@ -355,6 +355,38 @@ private slots:
         QCOMPARE(pump->lineEdit()->cursorPosition(), 0);
     }
 
+    // A one-line list whose text does not fit shows its beginning with an
+    // ellipsis and the whole text in its tooltip; moving the cursor into the
+    // text uncovers the field, leaving the list covers it again.
+    void closedListCutsItsTextWithAnEllipsis()
+    {
+        const QString longText = QStringLiteral("Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый");
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO pump (id, id_type, brand, code, description, euro, stock, vol) VALUES "
+            "(90, 10, 'X', 'P-90', '%1', 10, 1, 0.25);").arg(longText));
+        QVERIFY(fixture->activate());
+        LookupList *pump = list("DBLookupComboboxEh5");
+        QLabel *cover = pump->shownTextLabel();
+        pick(pump, QStringLiteral("Насос 4,2 см3/об"));
+        QVERIFY2(!cover->isVisible(), "a text that fits needs no cover");
+
+        pick(pump, longText);
+        QCOMPARE(pump->toolTip(), longText);
+        QVERIFY(cover->isVisible());
+        QVERIFY(cover->text().endsWith(QChar(0x2026)));
+        QVERIFY(longText.startsWith(cover->text().chopped(1)));
+        QVERIFY(cover->fontMetrics().horizontalAdvance(cover->text()) <= cover->contentsRect().width());
+
+        QTRY_VERIFY(pump->hasFocus());
+        QTest::keyClick(pump, Qt::Key_End);
+        QVERIFY(!cover->isVisible());
+        QCOMPARE(pump->lineEdit()->cursorPosition(), longText.size());
+        QTest::keyClick(pump, Qt::Key_Tab);
+        QTRY_VERIFY(!pump->hasFocus());
+        QVERIFY(cover->isVisible());
+        QCOMPARE(pump->text(), longText);
+    }
+
     void settingTextIgnoresLetterCase()
     {
         LookupList *motor = list("DBLookupComboboxEh2");
