@@ -3,8 +3,6 @@
 #include "catalogue/cataloguegrid.h"
 #include "common/errorguard.h"
 #include "common/numberkeyfilter.h"
-#include "common/numbers.h"
-#include "common/usererror.h"
 #include "specification/linedialog.h"
 #include "specification/pricing.h"
 #include "specification/reportlinesmodel.h"
@@ -84,13 +82,7 @@ void SpecificationWindow::showLines()
 
 double SpecificationWindow::discountOf(const QString &text)
 {
-    if (text.isEmpty())
-        return 0.0;
-    const double percent = Numbers::read(text);
-    // More than everything off would turn prices and sums negative.
-    if (percent > 100.0)
-        throw UserError(QStringLiteral("Скидка не может быть больше 100 %"));
-    return percent;
+    return Pricing::discountOf(text);
 }
 
 void SpecificationWindow::reload()
@@ -113,11 +105,7 @@ void SpecificationWindow::moveToLastLine()
 
 void SpecificationWindow::onDiscountChanged()
 {
-    const double percent = discountOf(m_ui->Edit1->text());
-    QList<ReportLine> lines = m_lines.all();
-    for (ReportLine &line : lines)
-        line = Pricing::discounted(line, percent);
-    m_lines.updateAll(lines);
+    Pricing::applyDiscount(m_lines, discountOf(m_ui->Edit1->text()));
     // One re-read: the grid redraws once, not line by line.
     reload();
 }
