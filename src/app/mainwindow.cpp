@@ -98,7 +98,15 @@ private:
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::Tf_main>()), m_catalogue(std::make_unique<Catalogue>())
+    : MainWindow(Catalogue::Scratch::InFile, parent)
+{
+}
+
+MainWindow::MainWindow(Catalogue::Scratch scratch, QWidget *parent)
+    : QMainWindow(parent),
+      m_ui(std::make_unique<Ui::Tf_main>()),
+      m_catalogue(std::make_unique<Catalogue>()),
+      m_scratch(scratch)
 {
     m_ui->setupUi(this);
     setUpLayout();
@@ -129,7 +137,7 @@ void MainWindow::runCreationSteps()
 {
     m_workingDirectory = QDir::currentPath();
     m_password = QLatin1String(CataloguePassword);
-    m_catalogue->connectTo(catalogueFilePath(m_workingDirectory));
+    m_catalogue->connectTo(catalogueFilePath(m_workingDirectory), m_scratch);
     m_catalogue->openStartDatasets();
     m_catalogue->emptyScratchTables();
     setWindowTitle(captionFor(QStringLiteral(KVARTSON_FILE_VERSION)));
@@ -347,6 +355,11 @@ void MainWindow::setStatusPanelText(int panel, const QString &text)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    putFirstTypes();
+}
+
+void MainWindow::putFirstTypes()
+{
     if (m_shown)
         return;
     m_shown = true;

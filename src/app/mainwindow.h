@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/catalogue.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -15,7 +17,6 @@ class QLabel;
 namespace kvartson {
 
 class AccessoriesGroup;
-class Catalogue;
 class ConfigurationCommands;
 class CouplingGroup;
 class DriveGroup;
@@ -34,6 +35,10 @@ public:
     static constexpr const char *CataloguePassword = "quartzline";
 
     explicit MainWindow(QWidget *parent = nullptr);
+    // With Catalogue::Scratch::Private the window's lists and specification
+    // lines stay in its own connection and the catalogue file is only read:
+    // the command line runs the page this way, never shown.
+    explicit MainWindow(Catalogue::Scratch scratch, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static QString captionFor(const QString &fileVersion);
@@ -59,6 +64,10 @@ public:
 
     QString statusPanelText(int panel) const;
     void setStatusPanelText(int panel, const QString &text);
+
+    // What the first showing does to the page: the first type in each type
+    // list. Once only; showing the window afterwards does nothing more.
+    void putFirstTypes();
 
 signals:
     // Showing the window puts the first type into each type list; groups built
@@ -91,6 +100,7 @@ private:
     int m_nextLineNumber = 0;
     std::array<QLabel *, 2> m_statusPanels{};
     bool m_shown = false;
+    Catalogue::Scratch m_scratch = Catalogue::Scratch::InFile;
 };
 
 } // namespace kvartson

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/cataloguelock.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/windows.h"
 #include "common/errorguard.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextStream>
 #include <QTranslator>
 
 namespace kvartson {
@@ -61,8 +63,59 @@ void setUpApplication()
     }
 }
 
+namespace {
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// What Qt itself says on the way (font and platform notes) is not for the
+// command's reader, who gets one line per fault; real failures still show.
+void keepOnlyFailures(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << Qt::endl;
+}
+
+int runCommand(int argc, char *argv[], const CommandLine &command)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        out << CommandLine::helpText();
+        return 0;
+    case CommandLine::Action::Version:
+        out << CommandLine::versionText() << Qt::endl;
+        return 0;
+    case CommandLine::Action::Refused:
+        err << QStringLiteral("kvartson: ") << command.fault << QStringLiteral(" (kvartson --help)") << Qt::endl;
+        return 2;
+    case CommandLine::Action::Specification:
+        break;
+    case CommandLine::Action::Window:
+        return 0;
+    }
+    // No window is shown and no screen is needed: the page runs offscreen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(keepOnlyFailures);
+    QApplication app(argc, argv);
+    setUpApplication();
+    return runSpecification(command, out, err);
+}
+
+} // namespace
+
 int runProgram(int argc, char *argv[])
 {
+    const CommandLine command = CommandLine::parse(argumentsOf(argc, argv));
+    if (command.action != CommandLine::Action::Window)
+        return runCommand(argc, argv, command);
+
     QApplication app(argc, argv);
     setUpApplication();
 

@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/privatescratch.h"
 #include "catalogue/sqlscript.h"
 #include "catalogue/textcollation.h"
 
@@ -153,14 +154,15 @@ Dataset *Catalogue::dataset(const QString &name) const
     return found;
 }
 
-void Catalogue::connectTo(const QString &filePath)
+void Catalogue::connectTo(const QString &filePath, Scratch scratch)
 {
     m_db.close();
     // Opened as a URI in read-write mode so that a missing file is an error
     // instead of a new, empty catalogue. The name is set first, so that a
     // later statement on the closed connection can name the catalogue.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    m_db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    m_db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)
+                         + (scratch == Scratch::Private ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!QFile::exists(filePath))
         throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
     if (!m_db.open())
@@ -173,6 +175,14 @@ void Catalogue::connectTo(const QString &filePath)
         probe = QSqlQuery();
         m_db.close();
         throw CatalogueError(error);
+    }
+    if (scratch == Scratch::Private) {
+        try {
+            PrivateScratch::shadow(m_db);
+        } catch (...) {
+            m_db.close();
+            throw;
+        }
     }
 }
 

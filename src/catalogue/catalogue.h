@@ -19,9 +19,14 @@ public:
     explicit Catalogue(QObject *parent = nullptr);
     ~Catalogue() override;
 
+    // Whose the configuration's lists and the specification lines are: the
+    // file's, as for the program, or the connection's own, with the file
+    // opened read-only (see PrivateScratch).
+    enum class Scratch { InFile, Private };
+
     // Connects to an existing catalogue file; never creates one. Throws
     // CatalogueError with the driver's text.
-    void connectTo(const QString &filePath);
+    void connectTo(const QString &filePath, Scratch scratch = Scratch::InFile);
     QSqlDatabase database() const { return m_db; }
 
     // Opens the datasets the program keeps open from start, in start-up order.

@@ -6,11 +6,30 @@
 
 namespace kvartson {
 
+namespace {
+
+ErrorReporter &currentReporter()
+{
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+ErrorReporter setErrorReporter(ErrorReporter reporter)
+{
+    return std::exchange(currentReporter(), std::move(reporter));
+}
+
 void showError(QWidget *parent, const QString &message)
 {
     QString text = message;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
+    if (const ErrorReporter &reporter = currentReporter()) {
+        reporter(text);
+        return;
+    }
     QMessageBox::critical(parent, QStringLiteral("Кварцон"), text);
 }
 

@@ -1,0 +1,333 @@
+#include "app/commandline.h"
+
+#include "app/configurationcommands.h"
+#include "app/mainwindow.h"
+#include "catalogue/reportlines.h"
+#include "common/errorguard.h"
+#include "common/usererror.h"
+#include "config_files/configurationfile.h"
+#include "specification/pricing.h"
+#include "specification/report/reportcsv.h"
+#include "specification/report/reportexport.h"
+#include "specification/report/reportlayout.h"
+#include "specification/report/reportprinting.h"
+#include "specification/report/reporttemplate.h"
+#include "specification/reportlinesmodel.h"
+#include "specification/specificationbuilder.h"
+#include "version.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <iterator>
+#include <optional>
+
+namespace kvartson {
+
+namespace {
+
+const QString specificationOption = QStringLiteral("specification");
+const QString outputOption = QStringLiteral("output");
+const QString discountOption = QStringLiteral("discount");
+const QString formatOption = QStringLiteral("format");
+
+struct FormatName
+{
+    const char *name;
+    OutputFormat format;
+};
+
+// --format names first, then the further extensions that name a format.
+constexpr FormatName formatNames[] = {
+    {"pdf", OutputFormat::Pdf},   {"xlsx", OutputFormat::Xlsx}, {"rtf", OutputFormat::Rtf},
+    {"jpeg", OutputFormat::Jpeg}, {"csv", OutputFormat::Csv},   {"jpg", OutputFormat::Jpeg},
+};
+constexpr int optionFormats = 5;
+
+std::optional<OutputFormat> formatNamed(const QString &name, int candidates)
+{
+    for (int i = 0; i < candidates; ++i) {
+        if (name.compare(QLatin1String(formatNames[i].name), Qt::CaseInsensitive) == 0)
+            return formatNames[i].format;
+    }
+    return std::nullopt;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// One line for each message, however many lines the driver's text has.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+// The output is written only into a folder that is there: checked before any
+// work, so that a wrong folder costs nothing.
+void checkOutputFolder(const QString &output)
+{
+    const QFileInfo target(output);
+    const QFileInfo folder(target.absolutePath());
+    const auto refuse = [&](const QString &fault) {
+        throw UserError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(shown(output), fault));
+    };
+    if (!folder.isDir())
+        refuse(QStringLiteral("папка «%1» не существует").arg(shown(folder.filePath())));
+    if (!folder.isWritable())
+        refuse(QStringLiteral("папка «%1» закрыта для записи").arg(shown(folder.filePath())));
+    if (target.isDir())
+        refuse(QStringLiteral("это папка"));
+}
+
+// Failures of the page's rules, which the window would show in its error box.
+class FaultCollector
+{
+public:
+    FaultCollector()
+        : m_previous(setErrorReporter([this](const QString &message) { m_faults << message; }))
+    {
+    }
+    ~FaultCollector() { setErrorReporter(m_previous); }
+
+    // Throws the first fault collected, with what it happened to.
+    void throwIfAny(const QString &subject) const
+    {
+        if (!m_faults.isEmpty())
+            throw UserError(QStringLiteral("%1: %2").arg(subject, m_faults.constFirst()));
+    }
+
+private:
+    QStringList m_faults;
+    ErrorReporter m_previous;
+};
+
+QStringList writeOutput(OutputFormat format, const report::ReportTemplate &reportTemplate,
+                        const report::ReportRows &rows, const QString &output)
+{
+    if (format == OutputFormat::Csv) {
+        report::exportCsv(rows, output);
+        return {output};
+    }
+    const report::PreparedReport prepared = report::layOut(reportTemplate, rows);
+    switch (format) {
+    case OutputFormat::Pdf:
+        report::exportPdf(prepared, output);
+        break;
+    case OutputFormat::Xlsx:
+        report::exportXlsx(prepared, output);
+        break;
+    case OutputFormat::Rtf:
+        report::exportRtf(prepared, output);
+        break;
+    case OutputFormat::Jpeg:
+        return report::exportJpeg(prepared, output);
+    case OutputFormat::Csv:
+        break;
+    }
+    return {output};
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    // Single-dash words stay whole: "-platform" is Qt's, not -p -l -a …
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({specificationOption, QString(), QStringLiteral("file")});
+    parser.addOption({outputOption, QString(), QStringLiteral("file")});
+    parser.addOption({discountOption, QString(), QStringLiteral("percent")});
+    parser.addOption({formatOption, QString(), QStringLiteral("format")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QString()});
+    const bool parsed = parser.parse(arguments);
+
+    CommandLine command;
+    const bool asked = parser.isSet(specificationOption) || parser.isSet(outputOption)
+        || parser.isSet(discountOption) || parser.isSet(formatOption);
+    if (!asked) {
+        // The window takes whatever else it is given, as it always did.
+        if (parser.isSet(QStringLiteral("help")))
+            command.action = Action::Help;
+        else if (parser.isSet(QStringLiteral("version")))
+            command.action = Action::Version;
+        return command;
+    }
+    command.action = Action::Refused;
+    if (!parsed) {
+        command.fault = parser.errorText();
+        return command;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        command.fault = QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
+        return command;
+    }
+    for (const QString &option : {specificationOption, outputOption, discountOption, formatOption}) {
+        if (parser.values(option).size() > 1) {
+            command.fault = QStringLiteral("--%1 указан больше одного раза").arg(option);
+            return command;
+        }
+    }
+    command.configuration = parser.value(specificationOption);
+    command.output = parser.value(outputOption);
+    command.discount = parser.value(discountOption);
+    command.format = parser.value(formatOption);
+    if (command.configuration.isEmpty())
+        command.fault = QStringLiteral("не указан файл конфигурации (--specification)");
+    else if (command.output.isEmpty())
+        command.fault = QStringLiteral("не указан файл спецификации (--output)");
+    else
+        command.action = Action::Specification;
+    return command;
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("Кварцон " KVARTSON_FILE_VERSION);
+}
+
+QString CommandLine::helpText()
+{
+    return QStringLiteral(
+        "Использование:\n"
+        "  kvartson\n"
+        "      окно программы\n"
+        "  kvartson --specification ФАЙЛ.hpk --output ФАЙЛ [--discount ПРОЦЕНТ] [--format ФОРМАТ]\n"
+        "      спецификация без окна и без экрана\n"
+        "\n"
+        "Конфигурация открывается так же, как «Файл» → «Открыть», спецификация строится,\n"
+        "как кнопкой «Спецификация», скидка применяется, как полем «Скидка», а документ\n"
+        "раскладывается по шаблону Reports/spez.ktpl и пишется, как экспорт из\n"
+        "предварительного просмотра. Текущая папка — рабочая папка программы: в ней\n"
+        "Data/, Images/ и Reports/. Файл каталога не изменяется и не блокируется:\n"
+        "программа может быть открыта на том же каталоге.\n"
+        "\n"
+        "Параметры:\n"
+        "  --specification ФАЙЛ  файл конфигурации (.hpk)\n"
+        "  --output ФАЙЛ         файл спецификации; прежний файл заменяется, только\n"
+        "                        когда новый записан целиком\n"
+        "  --discount ПРОЦЕНТ    скидка в процентах, не больше 100; дробная часть\n"
+        "                        через точку или запятую (7.5 или 7,5); без параметра\n"
+        "                        цены по каталогу\n"
+        "  --format ФОРМАТ       pdf, xlsx, rtf, jpeg или csv; без параметра — по\n"
+        "                        расширению файла: .pdf, .xlsx, .rtf, .jpg, .jpeg, .csv\n"
+        "  -h, --help            эта справка\n"
+        "  -v, --version         версия программы\n"
+        "\n"
+        "JPEG: каждая страница в своем файле: первая под именем из --output,\n"
+        "следующие с «-2», «-3», … перед расширением (quote.jpg, quote-2.jpg, …).\n"
+        "\n"
+        "CSV: для программ. Кодировка UTF-8, строки через CRLF, первая строка — имена\n"
+        "полей: n,description,code,kol,cena,summa,cenap (номер, описание, код,\n"
+        "количество, цена со скидкой, сумма, цена по каталогу). Текст с запятой,\n"
+        "кавычкой или переводом строки — в двойных кавычках, кавычки удвоены.\n"
+        "Числа без пробелов и разделителей разрядов, дробная часть через точку при\n"
+        "любых региональных настройках: n и kol — целые, цены и суммы в евро — с\n"
+        "двумя знаками после точки (1234.50, -3.00).\n"
+        "\n"
+        "Вывод: при успехе одна строка итога (файл, число строк, сумма в евро).\n"
+        "Ошибка — одна строка в поток ошибок с именем файла и причиной, код выхода 1\n"
+        "(2 — неверные параметры), файл спецификации не пишется. Записи конфигурации,\n"
+        "которых нет в каталоге, пропускаются и перечисляются в потоке ошибок; код\n"
+        "выхода тогда 0.\n");
+}
+
+OutputFormat outputFormatOf(const CommandLine &command)
+{
+    const QString all = QStringLiteral("pdf, xlsx, rtf, jpeg, csv");
+    if (!command.format.isEmpty()) {
+        if (const auto format = formatNamed(command.format, optionFormats))
+            return *format;
+        throw UserError(QStringLiteral("--format: неизвестный формат «%1», известны %2").arg(command.format, all));
+    }
+    const QString extension = QFileInfo(command.output).suffix();
+    if (const auto format = formatNamed(extension, int(std::size(formatNames))))
+        return *format;
+    throw UserError(QStringLiteral("%1: формат не известен по расширению файла, укажите --format (%2)")
+                        .arg(shown(command.output), all));
+}
+
+double discountOf(const QString &text)
+{
+    // The discount field turns a typed full stop into the locale's separator;
+    // here either mark means the decimals, whatever the locale.
+    QString typed = text.trimmed();
+    const QString separator = QLocale().decimalPoint();
+    typed.replace(QLatin1Char('.'), separator);
+    typed.replace(QLatin1Char(','), separator);
+    try {
+        return Pricing::discountOf(typed);
+    } catch (const UserError &error) {
+        throw UserError(QStringLiteral("--discount: %1").arg(error.message()));
+    }
+}
+
+int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &err)
+{
+    const QString program = QStringLiteral("kvartson: ");
+    const QString configurationName = shown(command.configuration);
+    try {
+        // Everything that can be checked is checked before any work.
+        const double percent = discountOf(command.discount);
+        const OutputFormat format = outputFormatOf(command);
+        checkOutputFolder(command.output);
+        const Configuration configuration = ConfigurationFile::read(command.configuration);
+
+        const QDir workingDirectory(QDir::currentPath());
+        const QString cataloguePath = MainWindow::catalogueFilePath(workingDirectory.path());
+        if (!QFileInfo::exists(cataloguePath))
+            throw UserError(QStringLiteral("Каталог «%1» не найден").arg(shown(cataloguePath)));
+        const QString templatePath = workingDirectory.filePath(report::templateRelativePath());
+        if (!QFileInfo::exists(templatePath))
+            throw UserError(QStringLiteral("Шаблон отчета «%1» не найден").arg(shown(templatePath)));
+        const report::ReportTemplate reportTemplate = report::ReportTemplate::load(templatePath);
+
+        FaultCollector faults;
+        // The page as the program starts it, never shown, on lists of its own.
+        MainWindow page(Catalogue::Scratch::Private);
+        faults.throwIfAny(QStringLiteral("Каталог «%1»").arg(shown(cataloguePath)));
+        page.putFirstTypes();
+        const QStringList skipped = page.configurationCommands()->apply(configuration);
+        faults.throwIfAny(configurationName);
+
+        const Configuration shownOnPage = page.configurationCommands()->produce();
+        const QSqlDatabase db = page.catalogue()->database();
+        const SpecificationBuild build = SpecificationBuilder(db).build(shownOnPage);
+        ReportLines lines(db);
+        Pricing::applyDiscount(lines, percent);
+        ReportLinesModel priced;
+        priced.setLines(lines.all());
+        const QStringList written =
+            writeOutput(format, reportTemplate, report::toReportRows(priced.lines()), command.output);
+
+        for (const QString &entry : skipped)
+            err << program << configurationName << QStringLiteral(": нет в каталоге, пропущено: ") << oneLine(entry)
+                << Qt::endl;
+        for (const SpecificationBuild::LeftOut &entry : build.leftOut)
+            err << program << configurationName << QStringLiteral(": не вошло в спецификацию: «") << entry.list
+                << QStringLiteral("»: ") << oneLine(entry.reason) << Qt::endl;
+        QStringList files;
+        for (const QString &file : written)
+            files << shown(file);
+        out << QStringLiteral("Записано: %1; строк: %2; итого, евро: %3")
+                   .arg(files.join(QStringLiteral(", ")))
+                   .arg(priced.rowCount())
+                   .arg(priceText(priced.total()))
+            << Qt::endl;
+        return 0;
+    } catch (const UserError &error) {
+        err << program << oneLine(error.message()) << Qt::endl;
+    } catch (const std::exception &error) {
+        err << program << oneLine(QString::fromLocal8Bit(error.what())) << Qt::endl;
+    }
+    return 1;
+}
+
+} // namespace kvartson

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace kvartson {
+
+// What the program is asked on its command line. Without any of its own
+// options it is the window, as always (Qt's own options, such as -platform,
+// are left to the application object).
+struct CommandLine
+{
+    enum class Action { Window, Help, Version, Specification, Refused };
+
+    Action action = Action::Window;
+    QString configuration; // --specification
+    QString output;        // --output
+    QString discount;      // --discount, as typed; empty when not given
+    QString format;        // --format, as typed; empty when not given
+    QString fault;         // why the command line is refused
+
+    // The arguments as the process got them, the program's name first.
+    static CommandLine parse(const QStringList &arguments);
+    static QString helpText();
+    static QString versionText();
+};
+
+// The output formats of a specification run.
+enum class OutputFormat { Pdf, Xlsx, Rtf, Jpeg, Csv };
+
+// The format --format names, or else the one the output's extension names.
+// Throws UserError naming the output file for neither.
+OutputFormat outputFormatOf(const CommandLine &command);
+
+// The discount a --discount text means, read by the discount field's own
+// rule; a full stop and a comma both mark the decimals, whatever the locale.
+// Throws UserError naming the option and the fault.
+double discountOf(const QString &text);
+
+// `kvartson --specification unit.hpk --output quote.pdf`: opens the
+// configuration on the page as "Файл" → "Открыть" does, builds the
+// specification as "Спецификация" does, applies the discount as the discount
+// field does and writes the document laid out by the report template as the
+// preview's export writes it. The page runs in the working directory's
+// catalogue with its lists and lines in a connection of its own: the file is
+// only read, no lock is taken, and other programs and runs are not disturbed.
+// Needs an application object and no screen. Prints a one-line summary to
+// out; each fault, and each entry of the configuration that the catalogue
+// lacks, as one line to err. Returns the exit status: 0 on success, 1 when
+// nothing was written.
+int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &err);
+
+} // namespace kvartson
