@@ -5,7 +5,6 @@
 #include "catalogue/reportlines.h"
 #include "config_files/configurationfile.h"
 #include "specification/report/reporttemplate.h"
-#include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
@@ -21,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -254,7 +254,7 @@ class CommandLineTest : public QObject
         c.fillerCap = {true, 1};
         c.gauge = {true, 17};
         c.valvesAndPlates = true;
-        c.plates = {{1, 2}};
+        c.plates = {{7, 2}};
         c.valves = {{1, 3, QStringLiteral("24 В")}};
         return c;
     }
@@ -275,10 +275,10 @@ class CommandLineTest : public QObject
         const auto told = qScopeGuard([&boxes] { QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n'))); });
         MainWindow *main = fixture->main();
         main->configurationCommands()->openFile(configurationFile);
-        auto *command = main->findChild<SpecificationCommand *>(QStringLiteral("specificationCommand"));
-        if (!command)
+        auto *build = fixture->find<QToolButton>(QStringLiteral("SpeedButton4"));
+        if (!build)
             return {};
-        command->run(main->configurationCommands()->produce());
+        QTest::mouseClick(build, Qt::LeftButton);
         auto *window = qobject_cast<SpecificationWindow *>(fixture->program().window("f_report"));
         if (!window)
             return {};
@@ -386,7 +386,13 @@ private slots:
         QFETCH(QString, locale);
         const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
         const QList<ReportLine> window = windowLines(unit, typed);
-        QVERIFY(window.size() >= 8);
+        // Every group of the page gives its lines.
+        QStringList codes;
+        for (const ReportLine &line : window)
+            codes << line.code;
+        QCOMPARE(codes, QStringList({"M-055", "P-42", "B1-1", "RV-1", "C-24", "S-24", "T-10", "SF-1", "TU.12x1,5",
+                                     "AD-2", "CP-1B", "A01-1", "SP-1", "V-1", "F-1", "BR-1", "PL-1", "G-1", "MN-17",
+                                     "AD-1", "AD-3"}));
 
         QStringList arguments{QStringLiteral("--specification"), QStringLiteral("unit.hpk"), QStringLiteral("--output"),
                               QStringLiteral("quote.csv")};
@@ -448,7 +454,7 @@ private slots:
             const QStringList text = QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'));
             for (const ReportLine &line : lines) {
                 const QString row = text.filter(QRegularExpression(
-                    QStringLiteral("\\s%1\\s").arg(QRegularExpression::escape(line.code)))).value(0);
+                    QStringLiteral("^\\s*%1\\s.*\\s%2\\s").arg(line.n).arg(QRegularExpression::escape(line.code)))).value(0);
                 QVERIFY2(!row.isEmpty(), qPrintable(line.code));
                 const QString pattern = QStringLiteral("%1\\s+%2\\s+%3\\s*$")
                                             .arg(line.kol)
@@ -461,7 +467,9 @@ private slots:
             const QList<QStringList> rows = xlsxRows(file);
             for (const ReportLine &line : lines) {
                 const auto row = std::find_if(rows.begin(), rows.end(),
-                                              [&](const QStringList &cells) { return cells.contains(line.code); });
+                                              [&](const QStringList &cells) {
+                                                  return cells.value(0) == QString::number(line.n) && cells.contains(line.code);
+                                              });
                 QVERIFY2(row != rows.end(), qPrintable(line.code));
                 const QStringList cells = *row;
                 QCOMPARE(cells.size(), 6);
@@ -589,7 +597,7 @@ private slots:
     {
         Configuration unit = fullUnit();
         unit.motor = 999;
-        unit.plates = {{1, 2}, {998, 1}};
+        unit.plates = {{7, 2}, {998, 1}};
         const QString file = writeConfiguration(QStringLiteral("old.hpk"), unit);
         const Run run = runHere({QStringLiteral("--specification"), file, QStringLiteral("--output"),
                                  QStringLiteral("quote.csv")});
