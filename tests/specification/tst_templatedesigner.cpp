@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,22 @@ void answerNextBox(const QString &button)
     poll->start(20);
 }
 
+// Answers the next file dialog with the given path, pressing its accept button.
+void answerFileDialog(const QString &path)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [path, poll] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll->start(20);
+}
+
 ObjectRef find(TemplateDesigner *designer, const QString &name)
 {
     for (const Band &band : designer->document()->reportTemplate().bands)
@@ -177,6 +194,8 @@ private slots:
     void saveThatCannotBeWrittenLeavesTheOldTemplate();
     void bandsAndTextsAreAddedResizedAndDeleted();
     void previewEditCommandOpensTheDesignerAndShowsWhatWasSaved();
+    void bandEdgeDragsItsHeightAndObjectsDropIntoOtherBands();
+    void saveAsWritesANewFileAndLeavesTheOldOne();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
 };
@@ -487,6 +506,72 @@ void TemplateDesignerTest::previewEditCommandOpensTheDesignerAndShowsWhatWasSave
     previewSpecification(nullptr, QDir::currentPath(), sampleRows());
     QVERIFY(previewSeen);
     QVERIFY(designerSeen);
+}
+
+void TemplateDesignerTest::bandEdgeDragsItsHeightAndObjectsDropIntoOtherBands()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    QVERIFY(designWith(program, [](TemplateDesigner *designer) {
+        TemplateDocument *document = designer->document();
+        TemplateCanvas *canvas = designer->canvas();
+        const double ppm = canvas->pixelsPerMm();
+        // The data band's lower edge, in the left margin where no object lies.
+        BandItem *data = designer->scene()->bandItem(BandKind::Data);
+        const QPointF edge = data->mapToScene(QPointF(-document->reportTemplate().page.margins.left() / 2, data->height()));
+        canvas->ensureVisible(QRectF(edge, QSizeF(1, 1)), 40, 40);
+        const QPoint from = canvas->mapFromScene(edge);
+        drag(canvas->viewport(), from, from + QPoint(0, int(std::lround(3 * ppm))));
+        QCOMPARE(document->band(BandKind::Data)->height, 9.0);
+
+        // The date dropped on the summary goes there, and undo brings it back.
+        const ObjectRef date = find(designer, QStringLiteral("Date"));
+        TextItem *item = designer->scene()->item(date);
+        BandItem *summary = designer->scene()->bandItem(BandKind::Summary);
+        canvas->ensureVisible(item, 40, 40);
+        const QPoint delta = canvas->mapFromScene(summary->mapToScene(QPointF(0, 17)))
+                             - canvas->mapFromScene(item->mapToScene(QPointF(0, 0)));
+        const QPoint grip = viewportCentre(designer, date);
+        drag(canvas->viewport(), grip, grip + delta);
+        const ObjectRef moved = find(designer, QStringLiteral("Date"));
+        QCOMPARE(moved.band, BandKind::Summary);
+        QCOMPARE(document->object(moved)->rect.topLeft(), QPointF(0, 17));
+        QCOMPARE(designer->scene()->selectedObjects(), std::vector<ObjectRef>{moved});
+        child<QToolButton>(designer, "undoButton")->click();
+        const ObjectRef back = find(designer, QStringLiteral("Date"));
+        QCOMPARE(back, date);
+        QCOMPARE(document->object(back)->rect.topLeft(), QPointF(0, 35));
+    }));
+}
+
+void TemplateDesignerTest::saveAsWritesANewFileAndLeavesTheOldOne()
+{
+    ProgramFixture program;
+    installShippedTemplate();
+    const QByteArray before = readAll(templateRelativePath());
+    const QString copy = QDir::current().filePath(QStringLiteral("Reports/копия.ktpl"));
+    MessageBoxWatcher boxes;
+    QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
+        const ObjectRef ref = find(designer, QStringLiteral("Total"));
+        selectByClick(designer, ref);
+        QTest::keyClick(designer->canvas(), Qt::Key_Left);
+        // Below a regular file nothing can be written: the user is told, nothing changes.
+        answerFileDialog(QDir::current().filePath(templateRelativePath() + QStringLiteral("/копия.ktpl")));
+        child<QToolButton>(designer, "saveAsButton")->click();
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("копия.ktpl")), qPrintable(boxes.texts().constFirst()));
+        QVERIFY(designer->isWindowModified());
+        QVERIFY(designer->document()->filePath().endsWith(templateRelativePath()));
+
+        answerFileDialog(copy);
+        child<QToolButton>(designer, "saveAsButton")->click();
+        QVERIFY(!designer->isWindowModified());
+        QCOMPARE(designer->document()->filePath(), copy);
+        QVERIFY(designer->windowTitle().contains(QStringLiteral("копия.ktpl")));
+    }));
+    QCOMPARE(readAll(templateRelativePath()), before);
+    const ReportTemplate saved = ReportTemplate::load(copy);
+    QCOMPARE(saved.band(BandKind::Summary)->objects[1].rect.x(), 161.0);
 }
 
 void TemplateDesignerTest::closingWithUnsavedChangesAsks_data()

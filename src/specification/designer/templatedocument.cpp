@@ -196,10 +196,19 @@ class PageCommand : public QUndoCommand
 {
 public:
     PageCommand(TemplateDocument *document, const QString &label, const report::PageSetup &before,
-                const QString &titleBefore, const report::PageSetup &after, const QString &titleAfter)
+                const QString &titleBefore, const report::PageSetup &after, const QString &titleAfter,
+                int mergeId = -1)
         : QUndoCommand(label), m_document(document), m_before(before), m_after(after), m_titleBefore(titleBefore),
-          m_titleAfter(titleAfter)
+          m_titleAfter(titleAfter), m_mergeId(mergeId)
     {
+    }
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const PageCommand *>(other);
+        m_after = next->m_after;
+        m_titleAfter = next->m_titleAfter;
+        return true;
     }
     void redo() override { m_document->applyPage(m_after, m_titleAfter); }
     void undo() override { m_document->applyPage(m_before, m_titleBefore); }
@@ -210,6 +219,7 @@ private:
     report::PageSetup m_after;
     QString m_titleBefore;
     QString m_titleAfter;
+    int m_mergeId;
 };
 
 std::vector<TextObject> &objectsOf(ReportTemplate &reportTemplate, BandKind kind)
@@ -413,9 +423,10 @@ void TemplateDocument::setTitle(const QString &title)
 {
     if (title == m_template.title)
         return;
-    auto *command = new PageCommand(this, QStringLiteral("Название отчета"), m_template.page, m_template.title,
-                                    m_template.page, title);
-    m_undo.push(command);
+    // Typing a title is one step of the history.
+    constexpr int titleMergeId = 2;
+    m_undo.push(new PageCommand(this, QStringLiteral("Название отчета"), m_template.page, m_template.title,
+                                m_template.page, title, titleMergeId));
 }
 
 void TemplateDocument::applyObject(const ObjectRef &ref, const TextObject &object)
