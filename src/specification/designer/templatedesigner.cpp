@@ -212,12 +212,14 @@ bool TemplateDesigner::save()
 
 bool TemplateDesigner::saveAs()
 {
-    QString folder = m_document->filePath().isEmpty() ? m_unreadablePath : m_document->filePath();
-    QFileDialog dialog(this, QStringLiteral("Сохранить шаблон отчета"), folder,
+    const QFileInfo current(m_document->filePath().isEmpty() ? m_unreadablePath : m_document->filePath());
+    QFileDialog dialog(this, QStringLiteral("Сохранить шаблон отчета"), current.absolutePath(),
                        QStringLiteral("Шаблон отчета (*.%1)").arg(report::templateExtension));
     dialog.setObjectName(QStringLiteral("saveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(report::templateExtension);
+    if (!current.fileName().isEmpty())
+        dialog.selectFile(current.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return saveTo(dialog.selectedFiles().constFirst());
