@@ -4,10 +4,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "configurator/componentpicture.h"
-#include "configurator/quantityfield.h"
 #include "ui_valvedialog.h"
 
-#include <QAbstractItemDelegate>
 #include <QDataWidgetMapper>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -41,16 +39,13 @@ protected:
 } // namespace
 
 ValveDialog::ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWidget *parent)
-    : QDialog(parent),
+    : ScratchRowDialog(catalogue, ScratchRows::List::Valves, catalogue->dataset(QStringLiteral("uservalve")),
+                       imagesFolder, parent),
       m_ui(std::make_unique<Ui::Tf_uservalve>()),
       m_valves(catalogue->dataset(QStringLiteral("valve"))),
       m_makers(catalogue->dataset(QStringLiteral("v_brand"))),
       m_voltages(catalogue->dataset(QStringLiteral("v_volt"))),
-      m_userValves(catalogue->dataset(QStringLiteral("uservalve"))),
-      m_rows(catalogue->database()),
-      m_row(ScratchRows::List::Valves),
-      m_mapper(new QDataWidgetMapper(this)),
-      m_imagesFolder(imagesFolder)
+      m_userValves(m_scratchList)
 {
     m_ui->setupUi(this);
     m_makerList = m_ui->DBLookupComboboxEh2;
@@ -83,57 +78,30 @@ ValveDialog::ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWid
     m_valveList->dropDownView()->setShowGrid(true);
     m_valveList->setListEnabled(false);
 
-    makeQuantityField(m_ui->DBEditEh1);
-    QSizePolicy picturePolicy = m_ui->Image1->sizePolicy();
-    picturePolicy.setRetainSizeWhenHidden(true);
-    m_ui->Image1->setSizePolicy(picturePolicy);
-
-    m_mapper->setModel(&m_row);
-    m_mapper->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
     m_mapper->addMapping(m_makerList, m_row.columnOf(QStringLiteral("id_type")), "key");
     m_mapper->addMapping(m_voltageList, m_row.columnOf(QStringLiteral("volt")), "key");
     m_mapper->addMapping(m_valveList, m_row.columnOf(idCode), "key");
-    m_mapper->addMapping(m_ui->DBEditEh1, m_row.columnOf(QStringLiteral("kol")));
+    setUpForm(m_ui->DBEditEh1, m_ui->Image1, m_ui->SpeedButton1, m_ui->SpeedButton2);
 
-    const auto rule = [this](void (ValveDialog::*step)()) {
-        return [this, step] {
-            if (!m_loading)
-                guarded(this, [this, step] { (this->*step)(); });
-        };
-    };
-    connect(m_makerList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onMakerChanged));
-    connect(m_voltageList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onVoltageChanged));
-    connect(m_valveList, &LookupList::listKeyChanged, this, rule(&ValveDialog::onValveChanged));
+    onPick(m_makerList, [this] { onMakerChanged(); });
+    onPick(m_voltageList, [this] { onVoltageChanged(); });
+    onPick(m_valveList, [this] { onValveChanged(); });
     connect(m_valves, &Dataset::currentRowChanged, this, [this] {
         if (isVisible())
             showValvePicture();
     });
     connect(m_userValves, &Dataset::currentRowChanged, this, [this] { guarded(this, [this] { followScratchRow(); }); });
-    connect(m_ui->SpeedButton1, &QPushButton::clicked, this, [this] { guarded(this, [this] { onOk(); }); });
-    connect(m_ui->SpeedButton2, &QPushButton::clicked, this, &ValveDialog::reject);
 }
 
 ValveDialog::~ValveDialog() = default;
-
-int ValveDialog::exec()
-{
-    if (!guarded(parentWidget(), [this] { startRow(); }))
-        return Rejected;
-    return QDialog::exec();
-}
-
-void ValveDialog::commit(LookupList *list)
-{
-    emit m_mapper->itemDelegate()->commitData(list);
-}
 
 // Add mode, and edit mode on an empty list, start a new row at the end of the
 // list with the maker the maker list stands on; edit mode otherwise changes
 // the current row.
 void ValveDialog::startRow()
 {
-    hideValvePicture();
-    if (m_mode == Mode::Edit && m_userValves->isOpen() && m_userValves->count() > 0) {
+    hidePicture();
+    if (editsCurrentRow()) {
         loadEditedRow();
     } else {
         m_loading = true;
@@ -156,9 +124,9 @@ void ValveDialog::loadEditedRow()
     showEditedRow();
     // A row restored from a file has no id_code yet: the valve found by its
     // code fills it in.
-    if (valveChosen() && !(m_valveList->key() == m_row.storedValue(idCode)))
+    if (itemChosen() && !(m_valveList->key() == m_row.storedValue(idCode)))
         onValveChanged();
-    if (valveChosen())
+    if (itemChosen())
         showValvePicture();
 }
 
@@ -185,7 +153,7 @@ void ValveDialog::showEditedRow()
     m_valveList->setListEnabled(voltageChosen);
 }
 
-bool ValveDialog::valveChosen() const
+bool ValveDialog::itemChosen() const
 {
     return m_valveList->isEnabled() && m_valveList->isChosen() && !m_valveList->key().isNull()
         && m_valves->isOpen() && m_valves->currentRow() >= 0 && m_valves->value(id) == m_valveList->key();
@@ -199,7 +167,7 @@ void ValveDialog::onMakerChanged()
     m_voltageList->clearChoice();
     m_valveList->clearChoice();
     m_valveList->setListEnabled(false);
-    hideValvePicture();
+    hidePicture();
     updateOkButton();
 }
 
@@ -216,7 +184,7 @@ void ValveDialog::onVoltageChanged()
     }
     m_valveList->clearChoice();
     m_valveList->setListEnabled(chosen);
-    hideValvePicture();
+    hidePicture();
     updateOkButton();
 }
 
@@ -225,7 +193,7 @@ void ValveDialog::onValveChanged()
     // The picked valve's id goes into id_code through the binding; its code,
     // description and price come from its catalogue row.
     commit(m_valveList);
-    const bool chosen = valveChosen();
+    const bool chosen = itemChosen();
     for (const QString &column : {code, description, euro})
         m_row.setValue(column, chosen ? m_valves->value(column) : QVariant());
     // Picking the row the list already stood on moves nothing.
@@ -253,31 +221,14 @@ void ValveDialog::setUpValveColumns(int volt)
     }
 }
 
-void ValveDialog::updateOkButton()
+void ValveDialog::takeItem()
 {
-    m_ui->SpeedButton1->setEnabled(!m_row.isNew() || valveChosen());
-}
-
-void ValveDialog::onOk()
-{
-    if (m_row.isNew() && !valveChosen())
-        return;
-    m_mapper->submit();
-    if (valveChosen()) {
+    if (itemChosen()) {
         m_row.setValue(id, m_valves->value(id));
     } else {
         // No catalogue valve chosen: the row keeps its own valve.
-        // The fields show the restored values without running their steps.
-        m_loading = true;
-        for (const char *column : {"id", "id_code", "code", "description", "euro", "id_type", "volt"})
-            m_row.setValue(QLatin1String(column), m_row.storedValue(QLatin1String(column)));
-        m_loading = false;
+        keepStoredValues({"id", "id_code", "code", "description", "euro", "id_type", "volt"});
     }
-    m_row.store(m_rows);
-    m_userValves->requery();
-    m_userValves->last();
-    hideValvePicture();
-    QDialog::accept();
 }
 
 // Отмена, Esc and the window's close button alike: the pending row is
@@ -285,7 +236,7 @@ void ValveDialog::onOk()
 void ValveDialog::reject()
 {
     m_row.discard();
-    hideValvePicture();
+    hidePicture();
     QDialog::reject();
 }
 
@@ -297,7 +248,7 @@ void ValveDialog::showValvePicture()
     showComponentPicture(m_ui->Image1, file, true);
 }
 
-void ValveDialog::hideValvePicture()
+void ValveDialog::hidePicture()
 {
     m_ui->Image1->clear();
     m_ui->Image1->hide();

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "catalogue/pendingrow.h"
-#include "catalogue/scratchrows.h"
-
-#include <QDialog>
+#include "configurator/scratchrowdialog.h"
 
 #include <memory>
 
 namespace Ui {
 class Tf_uservalve;
 }
-
-class QDataWidgetMapper;
 
 namespace kvartson {
 
@@ -27,41 +22,29 @@ class LookupList;
 // not supply never reaches the list: adding needs a chosen valve, and a
 // changed row with no valve chosen keeps its own valve. Closing the window in
 // any other way than ОК is Отмена.
-class ValveDialog : public QDialog
+class ValveDialog : public ScratchRowDialog
 {
     Q_OBJECT
 
 public:
-    enum class Mode { Add, Edit };
-
     ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWidget *parent);
     ~ValveDialog() override;
-
-    void setMode(Mode mode) { m_mode = mode; }
-    Mode mode() const { return m_mode; }
-    // Opens the pending row for the mode and shows the dialog modally.
-    int exec() override;
-
-    const PendingRow &pendingRow() const { return m_row; }
 
 public slots:
     void reject() override;
 
 private:
-    void startRow();
+    void startRow() override;
+    bool itemChosen() const override;
+    void takeItem() override;
+    void hidePicture() override;
     void loadEditedRow();
     void showEditedRow();
     void onMakerChanged();
     void onVoltageChanged();
     void onValveChanged();
-    void onOk();
     void showValvePicture();
-    void hideValvePicture();
     void setUpValveColumns(int volt);
-    void updateOkButton();
-    bool valveChosen() const;
-    // Writes a list's key into the pending row through the binding.
-    void commit(LookupList *list);
     // Moves the maker list's catalogue row to the maker of the valve row
     // current in the main window.
     void followScratchRow();
@@ -71,15 +54,9 @@ private:
     Dataset *m_makers;
     Dataset *m_voltages;
     Dataset *m_userValves;
-    ScratchRows m_rows;
-    PendingRow m_row;
-    QDataWidgetMapper *m_mapper;
     LookupList *m_makerList;
     LookupList *m_voltageList;
     LookupList *m_valveList;
-    QString m_imagesFolder;
-    Mode m_mode = Mode::Add;
-    bool m_loading = false;
 };
 
 } // namespace kvartson
