@@ -3,6 +3,7 @@
 #include "catalogue/statement.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace kvartson {
@@ -12,6 +13,22 @@ namespace {
 // The width of uservalve.volt: a longer text from a hand-edited file is cut
 // rather than failing the whole configuration.
 constexpr int voltWidth = 20;
+
+// Looks the catalogue row up by its id and binds its values, in the order the
+// look-up names them, as the first values of the insert. False when the
+// catalogue has no such row.
+bool bindCatalogueRow(const QSqlDatabase &db, QSqlQuery &find, const QVariant &id, QSqlQuery &insert)
+{
+    find.addBindValue(id);
+    runStatement(db, find);
+    const bool found = find.next();
+    if (found) {
+        for (int column = 0; column < find.record().count(); ++column)
+            insert.addBindValue(find.value(column));
+    }
+    find.finish();
+    return found;
+}
 
 } // namespace
 
@@ -23,29 +40,18 @@ ConfigurationRows::ConfigurationRows(const QSqlDatabase &db)
 ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configuration::PlateRow> &plates,
                                                          const QList<Configuration::ValveRow> &valves)
 {
-    if (!m_db.transaction())
-        throw CatalogueError(m_db.lastError());
+    beginTransaction(m_db);
     Skipped skipped;
     try {
-        for (const char *statement : {"DELETE FROM userplate", "DELETE FROM uservalve"}) {
-            QSqlQuery query = preparedStatement(m_db, QString::fromLatin1(statement));
-            runStatement(m_db, query);
-        }
+        for (const char *statement : {"DELETE FROM userplate", "DELETE FROM uservalve"})
+            runStatement(m_db, QString::fromLatin1(statement));
 
         QSqlQuery findPlate = preparedStatement(m_db, QStringLiteral(
             "SELECT code, description, euro FROM subplateall WHERE id = ?"));
         QSqlQuery addPlate = preparedStatement(m_db, QStringLiteral(
             "INSERT INTO userplate (code, description, euro, kol, id) VALUES (?, ?, ?, ?, ?)"));
         for (qsizetype i = 0; i < plates.size(); ++i) {
-            findPlate.addBindValue(plates.at(i).id);
-            runStatement(m_db, findPlate);
-            const bool found = findPlate.next();
-            if (found) {
-                for (int column = 0; column < 3; ++column)
-                    addPlate.addBindValue(findPlate.value(column));
-            }
-            findPlate.finish();
-            if (!found) {
+            if (!bindCatalogueRow(m_db, findPlate, plates.at(i).id, addPlate)) {
                 skipped.plates.append(int(i + 1));
                 continue;
             }
@@ -59,15 +65,7 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
         QSqlQuery addValve = preparedStatement(m_db, QStringLiteral(
             "INSERT INTO uservalve (id_type, code, description, euro, kol, volt, id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (qsizetype i = 0; i < valves.size(); ++i) {
-            findValve.addBindValue(valves.at(i).id);
-            runStatement(m_db, findValve);
-            const bool found = findValve.next();
-            if (found) {
-                for (int column = 0; column < 4; ++column)
-                    addValve.addBindValue(findValve.value(column));
-            }
-            findValve.finish();
-            if (!found) {
+            if (!bindCatalogueRow(m_db, findValve, valves.at(i).id, addValve)) {
                 skipped.valves.append(int(i + 1));
                 continue;
             }
@@ -80,11 +78,7 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
         m_db.rollback();
         throw;
     }
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
-        throw CatalogueError(error);
-    }
+    commitTransaction(m_db);
     return skipped;
 }
 

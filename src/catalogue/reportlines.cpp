@@ -7,6 +7,22 @@
 
 namespace kvartson {
 
+namespace {
+
+// The line's values in the column order both the insert and the update name.
+void bindValues(QSqlQuery &query, const ReportLine &line)
+{
+    query.addBindValue(line.n);
+    query.addBindValue(line.description);
+    query.addBindValue(line.code);
+    query.addBindValue(line.kol);
+    query.addBindValue(line.cena);
+    query.addBindValue(line.summa);
+    query.addBindValue(line.cenap);
+}
+
+} // namespace
+
 ReportLines::ReportLines(const QSqlDatabase &db)
     : m_db(db)
 {
@@ -44,13 +60,7 @@ void ReportLines::insert(const ReportLine &line, ReportLine *stored)
 {
     QSqlQuery query = preparedStatement(m_db, QStringLiteral(
         "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(line.n);
-    query.addBindValue(line.description);
-    query.addBindValue(line.code);
-    query.addBindValue(line.kol);
-    query.addBindValue(line.cena);
-    query.addBindValue(line.summa);
-    query.addBindValue(line.cenap);
+    bindValues(query, line);
     runStatement(m_db, query);
     if (stored) {
         *stored = line;
@@ -70,27 +80,19 @@ void ReportLines::update(const ReportLine &line)
     QSqlQuery query = preparedStatement(m_db, QStringLiteral(
         "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
         "WHERE id = ?"));
-    query.addBindValue(line.n);
-    query.addBindValue(line.description);
-    query.addBindValue(line.code);
-    query.addBindValue(line.kol);
-    query.addBindValue(line.cena);
-    query.addBindValue(line.summa);
-    query.addBindValue(line.cenap);
+    bindValues(query, line);
     query.addBindValue(line.id);
     runStatement(m_db, query);
 }
 
 void ReportLines::clear()
 {
-    QSqlQuery query = preparedStatement(m_db, QStringLiteral("DELETE FROM report"));
-    runStatement(m_db, query);
+    runStatement(m_db, QStringLiteral("DELETE FROM report"));
 }
 
 void ReportLines::updateAll(const QList<ReportLine> &lines)
 {
-    if (!m_db.transaction())
-        throw CatalogueError(m_db.lastError());
+    beginTransaction(m_db);
     try {
         for (const ReportLine &line : lines)
             update(line);
@@ -98,17 +100,12 @@ void ReportLines::updateAll(const QList<ReportLine> &lines)
         m_db.rollback();
         throw;
     }
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
-        throw CatalogueError(error);
-    }
+    commitTransaction(m_db);
 }
 
 void ReportLines::replaceAll(const QList<ReportLine> &lines)
 {
-    if (!m_db.transaction())
-        throw CatalogueError(m_db.lastError());
+    beginTransaction(m_db);
     try {
         clear();
         for (const ReportLine &line : lines)
@@ -119,11 +116,7 @@ void ReportLines::replaceAll(const QList<ReportLine> &lines)
         m_db.commit();
         throw;
     }
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
-        throw CatalogueError(error);
-    }
+    commitTransaction(m_db);
 }
 
 } // namespace kvartson

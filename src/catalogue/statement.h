@@ -25,4 +25,28 @@ inline void runStatement(const QSqlDatabase &db, QSqlQuery &query)
         throw CatalogueError(db, query.lastError());
 }
 
+// A statement with no values to bind and no rows to read.
+inline void runStatement(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query = preparedStatement(db, statement);
+    runStatement(db, query);
+}
+
+inline void beginTransaction(QSqlDatabase &db)
+{
+    if (!db.transaction())
+        throw CatalogueError(db.lastError());
+}
+
+// A commit that fails is rolled back, so that the connection is never left
+// inside the transaction.
+inline void commitTransaction(QSqlDatabase &db)
+{
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        throw CatalogueError(error);
+    }
+}
+
 } // namespace kvartson
