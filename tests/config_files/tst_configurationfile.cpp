@@ -1,10 +1,10 @@
 #include "common/usererror.h"
 #include "config_files/configurationfile.h"
 #include "config_files/inifile.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kvartson;
@@ -85,25 +85,7 @@ class ConfigurationFileTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
-
-    QString newPath() { return m_dir.filePath(QStringLiteral("c%1.hpk").arg(++m_fileNumber)); }
-
-    QString fileWith(const QByteArray &bytes)
-    {
-        const QString path = newPath();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a test file");
-        return path;
-    }
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    test::TestFiles m_files{QStringLiteral("c%1.hpk")};
 
 private slots:
     void writesEveryKeyInOrder_data()
@@ -180,22 +162,22 @@ private slots:
         QFETCH(Configuration, configuration);
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, expected);
-        const QString path = before.isEmpty() ? newPath() : fileWith(before);
+        const QString path = before.isEmpty() ? m_files.newPath() : m_files.fileWith(before);
         ConfigurationFile::write(path, configuration);
-        QCOMPARE(bytesOf(path), expected);
+        QCOMPARE(test::bytesOf(path), expected);
     }
 
     void roundTripGivesTheSameBytes()
     {
-        const QString first = newPath();
+        const QString first = m_files.newPath();
         ConfigurationFile::write(first, fullUnit());
         const Configuration read = ConfigurationFile::read(first);
         QCOMPARE(read, fullUnit());
-        const QString second = newPath();
+        const QString second = m_files.newPath();
         ConfigurationFile::write(second, read);
-        QCOMPARE(bytesOf(second), bytesOf(first));
+        QCOMPARE(test::bytesOf(second), test::bytesOf(first));
         ConfigurationFile::write(first, read);
-        QCOMPARE(bytesOf(first), bytesOf(second));
+        QCOMPARE(test::bytesOf(first), test::bytesOf(second));
     }
 
     void appendsTheExtensionOnce_data()
@@ -285,7 +267,7 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(Configuration, expected);
-        QCOMPARE(ConfigurationFile::read(fileWith(file)), expected);
+        QCOMPARE(ConfigurationFile::read(m_files.fileWith(file)), expected);
     }
 
     void refusesWhatIsNoConfiguration_data()
@@ -309,12 +291,12 @@ private slots:
         QFETCH(QString, message);
         QString path;
         if (QTest::currentDataTag() == QLatin1String("missing file")) {
-            path = newPath();
+            path = m_files.newPath();
         } else if (QTest::currentDataTag() == QLatin1String("folder")) {
-            path = newPath();
+            path = m_files.newPath();
             QVERIFY(QDir().mkdir(path));
         } else {
-            path = fileWith(file);
+            path = m_files.fileWith(file);
         }
         try {
             ConfigurationFile::read(path);
@@ -335,7 +317,7 @@ private slots:
     {
         QFETCH(bool, readOnly);
         const QByteArray old = crlf({"[motor]", "volt=1"});
-        QString path = fileWith(old);
+        QString path = m_files.fileWith(old);
         const QString oldPath = path;
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
@@ -347,7 +329,7 @@ private slots:
         } catch (const UserError &error) {
             QCOMPARE(error.message(), "Unable to write to " + QFileInfo(path).absoluteFilePath());
         }
-        QCOMPARE(bytesOf(oldPath), old);
+        QCOMPARE(test::bytesOf(oldPath), old);
     }
 
     // Random bytes and damaged copies of a real file: the reader either
@@ -378,9 +360,9 @@ private slots:
                 }
             }
             try {
-                const Configuration read = ConfigurationFile::read(fileWith(bytes));
+                const Configuration read = ConfigurationFile::read(m_files.fileWith(bytes));
                 QVERIFY(read.plates.size() <= 100 && read.valves.size() <= 100);
-                ConfigurationFile::write(newPath(), read);
+                ConfigurationFile::write(m_files.newPath(), read);
             } catch (const UserError &) {
             }
         }
@@ -390,7 +372,7 @@ private slots:
         for (int n = 1; n <= 200000; ++n)
             big += "p" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\r\n";
         big += "[v]\r\nvv1=" + QByteArray(4 * 1024 * 1024, '\xc0') + "\r\nv1=1\r\ncount=1\r\n";
-        const Configuration read = ConfigurationFile::read(fileWith(big));
+        const Configuration read = ConfigurationFile::read(m_files.fileWith(big));
         QCOMPARE(read.plates.size(), 200000);
         QCOMPARE(read.plates.last().id, 200000);
         QCOMPARE(read.valves.size(), 1);

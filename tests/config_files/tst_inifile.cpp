@@ -1,9 +1,9 @@
 #include "common/usererror.h"
 #include "config_files/inifile.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kvartson;
@@ -16,25 +16,7 @@ class IniFileTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_fileNumber = 0;
-
-    QString newPath() { return m_dir.filePath(QStringLiteral("f%1.ini").arg(++m_fileNumber)); }
-
-    QString fileWith(const QByteArray &bytes)
-    {
-        const QString path = newPath();
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a test file");
-        return path;
-    }
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    test::TestFiles m_files{QStringLiteral("f%1.ini")};
 
     static QByteArray cp1251(const char *utf8) { return IniFile::encode(QString::fromUtf8(utf8)); }
 
@@ -107,7 +89,7 @@ private slots:
         QFETCH(bool, asInteger);
         QFETCH(QString, expected);
 
-        const QString path = QTest::currentDataTag() == QLatin1String("missing file") ? newPath() : fileWith(file);
+        const QString path = QTest::currentDataTag() == QLatin1String("missing file") ? m_files.newPath() : m_files.fileWith(file);
         const IniFile ini(path);
         if (asInteger)
             QCOMPARE(QString::number(ini.readInteger(section, key, -7)), expected);
@@ -117,7 +99,7 @@ private slots:
 
     void listsSectionsAndKeysOnce()
     {
-        const IniFile ini(fileWith("x=1\r\n[Motor]\r\nvolt=1\r\nVOLT=2\r\ntype=3\r\n\r\n[pump]\r\n[MOTOR]\r\nmore=1\r\n"));
+        const IniFile ini(m_files.fileWith("x=1\r\n[Motor]\r\nvolt=1\r\nVOLT=2\r\ntype=3\r\n\r\n[pump]\r\n[MOTOR]\r\nmore=1\r\n"));
         QCOMPARE(ini.sections(), QStringList({"Motor", "pump"}));
         QCOMPARE(ini.keys("motor"), QStringList({"volt", "type"}));
         QVERIFY(ini.hasSection("PUMP"));
@@ -155,16 +137,16 @@ private slots:
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const QString path = before.isEmpty() ? newPath() : fileWith(before);
+        const QString path = before.isEmpty() ? m_files.newPath() : m_files.fileWith(before);
         IniFile ini(path);
         ini.writeInteger("motor", "type", 12);
         ini.save();
-        QCOMPARE(bytesOf(path), after);
+        QCOMPARE(test::bytesOf(path), after);
     }
 
     void roundTripsWindows1251WithCrlf()
     {
-        const QString path = newPath();
+        const QString path = m_files.newPath();
         const QString volt = QString::fromUtf8("24 В пост. тока «Ёж»");
         {
             IniFile ini(path);
@@ -174,8 +156,8 @@ private slots:
             ini.save();
         }
         const QByteArray expected = "[v]\r\ncount=1\r\nvv1=" + cp1251("24 В пост. тока «Ёж»") + "\r\nvk1=-3\r\n";
-        QCOMPARE(bytesOf(path), expected);
-        QVERIFY(!bytesOf(path).contains("\xd0"));  // no UTF-8 lead byte of Cyrillic: "В" is 0xC2 alone
+        QCOMPARE(test::bytesOf(path), expected);
+        QVERIFY(!test::bytesOf(path).contains("\xd0"));  // no UTF-8 lead byte of Cyrillic: "В" is 0xC2 alone
         const IniFile again(path);
         QCOMPARE(again.readString("V", "VV1"), volt);
         QCOMPARE(again.readInteger("v", "vk1"), -3);
@@ -183,17 +165,17 @@ private slots:
         IniFile rewritten(path);
         rewritten.writeString("v", "vv1", volt);
         rewritten.save();
-        QCOMPARE(bytesOf(path), expected);
+        QCOMPARE(test::bytesOf(path), expected);
     }
 
     void keepsAValueOnOneLine()
     {
-        const QString path = newPath();
+        const QString path = m_files.newPath();
         IniFile ini(path);
         ini.writeString("v", "vv1", "a\r\nb\nc");
         ini.writeInteger("v", "vk1", 1);
         ini.save();
-        QCOMPARE(bytesOf(path), QByteArray("[v]\r\nvv1=a  b c\r\nvk1=1\r\n"));
+        QCOMPARE(test::bytesOf(path), QByteArray("[v]\r\nvv1=a  b c\r\nvk1=1\r\n"));
     }
 
     void refusesAFileThatMayNotBeWritten_data()
@@ -208,13 +190,13 @@ private slots:
     {
         QFETCH(QString, how);
         const QByteArray old = "[motor]\r\ntype=5\r\n";
-        QString path = fileWith(old);
+        QString path = m_files.fileWith(old);
         if (how == "read-only") {
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         } else if (how == "below a file") {
             path += QStringLiteral("/inner.hpk");
         } else {
-            path = m_dir.filePath(QStringLiteral("folder%1").arg(++m_fileNumber));
+            path = m_files.newPath(QStringLiteral("folder%1"));
             QVERIFY(QDir().mkdir(path));
         }
 
@@ -227,21 +209,21 @@ private slots:
             QCOMPARE(error.message(), QStringLiteral("Unable to write to %1").arg(QFileInfo(path).absoluteFilePath()));
         }
         if (how == "read-only") {
-            QCOMPARE(bytesOf(path), old);
+            QCOMPARE(test::bytesOf(path), old);
             QCOMPARE(QFileInfo(path).permissions() & QFileDevice::WriteOwner, QFileDevice::Permissions());
         }
-        QCOMPARE(QDir(m_dir.path()).entryList(QStringList("*.ini.*")), QStringList());  // no temporary left behind
+        QCOMPARE(QDir(m_files.folder()).entryList(QStringList("*.ini.*")), QStringList());  // no temporary left behind
     }
 
     void writesNothingWhenNothingChanged()
     {
-        const QString path = fileWith("[motor]\ntype=12\n");
+        const QString path = m_files.fileWith("[motor]\ntype=12\n");
         IniFile ini(path);
         ini.writeInteger("MOTOR", "TYPE", 12);
         ini.save();
-        QCOMPARE(bytesOf(path), QByteArray("[motor]\ntype=12\n"));
+        QCOMPARE(test::bytesOf(path), QByteArray("[motor]\ntype=12\n"));
 
-        const QString missing = newPath();
+        const QString missing = m_files.newPath();
         IniFile empty(missing);
         empty.save();
         QVERIFY(!QFile::exists(missing));
@@ -250,7 +232,7 @@ private slots:
     void survivesLongLinesAndRandomBytes()
     {
         QByteArray longLine = "[a]\r\nk=" + QByteArray(3 * 1024 * 1024, '7') + "\r\nm=$7fffffff\r\n" + QByteArray(1024 * 1024, '[') + "\r\n";
-        const IniFile big(fileWith(longLine));
+        const IniFile big(m_files.fileWith(longLine));
         QCOMPARE(big.readInteger("a", "k", -1), -1);
         QCOMPARE(big.readInteger("a", "m"), 2147483647);
 
@@ -261,7 +243,7 @@ private slots:
                 const int pick = int(random.bounded(10));
                 byte = pick == 0 ? '\n' : pick == 1 ? '=' : pick == 2 ? '[' : pick == 3 ? ']' : char(random.bounded(256));
             }
-            IniFile ini(fileWith(bytes));
+            IniFile ini(m_files.fileWith(bytes));
             for (const QString &section : ini.sections()) {
                 for (const QString &key : ini.keys(section)) {
                     ini.readInteger(section, key);
