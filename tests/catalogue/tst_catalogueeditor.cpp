@@ -6,6 +6,7 @@
 #include "catalogue/textcollation.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
+#include "support/testcatalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,20 +140,7 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    QList<QVariantList> rows(const QString &sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name));
-        if (!query.exec(sql))
-            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        QList<QVariantList> result;
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i);
-            result << row;
-        }
-        return result;
-    }
+    QList<QVariantList> rows(const QString &sql) const { return rowsOf(QSqlDatabase::database(m_name), sql); }
 
     QVariant value(const QString &sql) const
     {

@@ -1,6 +1,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/configurationrows.h"
-#include "support/programfixture.h"
+#include "support/testcatalogue.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,39 +15,19 @@ class ConfigurationRowsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectory> dir;
-    std::unique_ptr<Catalogue> catalogue;
+    std::unique_ptr<TestCatalogue> catalogue;
 
-    QList<QVariantList> rows(const QString &statement) const
-    {
-        QSqlQuery query(catalogue->database());
-        if (!query.exec(statement))
-            qFatal("query failed");
-        QList<QVariantList> result;
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i);
-            result << row;
-        }
-        return result;
-    }
+    QList<QVariantList> rows(const QString &statement) const { return rowsOf(catalogue->database(), statement); }
 
 private slots:
     void initTestCase() { prepareApplication(); }
 
     void init()
     {
-        dir = std::make_unique<WorkingDirectory>();
-        catalogue = std::make_unique<Catalogue>();
-        catalogue->connectTo(dir->cataloguePath());
+        catalogue = std::make_unique<TestCatalogue>();
     }
 
-    void cleanup()
-    {
-        catalogue.reset();
-        dir.reset();
-    }
+    void cleanup() { catalogue.reset(); }
 
     void rowsComeFromTheCatalogueInFileOrder()
     {

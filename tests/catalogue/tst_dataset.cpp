@@ -1,6 +1,6 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
-#include "support/programfixture.h"
+#include "support/testcatalogue.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,8 +15,7 @@ class DatasetTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectory> dir;
-    std::unique_ptr<Catalogue> catalogue;
+    std::unique_ptr<TestCatalogue> catalogue;
 
     Dataset *dataset(const char *name) { return catalogue->dataset(QLatin1String(name)); }
 
@@ -41,9 +40,7 @@ private slots:
 
     void init()
     {
-        dir = std::make_unique<WorkingDirectory>();
-        catalogue = std::make_unique<Catalogue>();
-        catalogue->connectTo(dir->cataloguePath());
+        catalogue = std::make_unique<TestCatalogue>();
         catalogue->openStartDatasets();
     }
 
@@ -51,18 +48,11 @@ private slots:
     void replaceCatalogue(const QString &extraSql)
     {
         catalogue.reset();
-        dir.reset();
-        dir = std::make_unique<WorkingDirectory>(extraSql);
-        catalogue = std::make_unique<Catalogue>();
-        catalogue->connectTo(dir->cataloguePath());
+        catalogue = std::make_unique<TestCatalogue>(extraSql);
         catalogue->openStartDatasets();
     }
 
-    void cleanup()
-    {
-        catalogue.reset();
-        dir.reset();
-    }
+    void cleanup() { catalogue.reset(); }
 
     void ordersAndFilters_data()
     {
@@ -277,7 +267,7 @@ private slots:
     void missingCatalogueIsNeverCreated()
     {
         Catalogue other;
-        const QString missing = dir->path() + QStringLiteral("/Data/missing.sqlite");
+        const QString missing = catalogue->path() + QStringLiteral("/Data/missing.sqlite");
         QVERIFY_THROWS_EXCEPTION(CatalogueError, other.connectTo(missing));
         QVERIFY(!QFile::exists(missing));
     }

@@ -1,7 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/reportlines.h"
-#include "support/programfixture.h"
+#include "support/testcatalogue.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -14,8 +14,7 @@ class ReportLinesTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<WorkingDirectory> dir;
-    std::unique_ptr<Catalogue> catalogue;
+    std::unique_ptr<TestCatalogue> catalogue;
 
     ReportLines lines() const { return ReportLines(catalogue->database()); }
 
@@ -37,16 +36,10 @@ private slots:
 
     void init()
     {
-        dir = std::make_unique<WorkingDirectory>();
-        catalogue = std::make_unique<Catalogue>();
-        catalogue->connectTo(dir->cataloguePath());
+        catalogue = std::make_unique<TestCatalogue>();
     }
 
-    void cleanup()
-    {
-        catalogue.reset();
-        dir.reset();
-    }
+    void cleanup() { catalogue.reset(); }
 
     void linesComeBackWholeInAppendOrder()
     {
