@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
+#include "catalogue/textcollation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
                 db.setDatabaseName(target);
                 if (!db.open())
                     throw kvartson::CatalogueError(db.lastError());
+                kvartson::TextCollation::registerWith(db);
                 growCatalogue(db, rows);
                 db.close();
             }
