@@ -4,10 +4,73 @@
 #include "catalogue/textcollation.h"
 
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace kvartson {
+
+namespace {
+
+int g_eagerRows = 256;
+// Rows past the first ones are read this many at a time.
+constexpr int PageRows = 128;
+// A long dataset's widest text is among its longest texts; this many of them
+// are measured.
+constexpr int WidestCandidates = 24;
+
+} // namespace
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataset->m_selected ? 0 : m_dataset->rowCountRead();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_dataset->m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const QList<QVariant> *values = m_dataset->rowValues(index.row());
+    return values && index.column() < values->size() ? values->at(index.column()) : QVariant();
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_dataset->m_columns.size())
+        return m_dataset->m_columns.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QSqlRecord DatasetModel::record() const
+{
+    QSqlRecord record;
+    for (const QString &column : std::as_const(m_dataset->m_columns))
+        record.append(QSqlField(column));
+    return record;
+}
+
+int DatasetModel::columnIndex(const QString &column) const
+{
+    return m_dataset->m_columnIndex.value(column, -1);
+}
+
+int Dataset::eagerRowLimit()
+{
+    return g_eagerRows;
+}
+
+void Dataset::setEagerRowLimit(int rows)
+{
+    g_eagerRows = qMax(0, rows);
+}
 
 Dataset::Dataset(const QString &name, const QSqlDatabase &db, QObject *parent)
     : QObject(parent), m_db(db), m_table(name)
@@ -58,47 +121,230 @@ QVariant Dataset::masterValue() const
     return m_master->value(m_masterColumn);
 }
 
-QString Dataset::selectStatement() const
+QString Dataset::rowKey() const
 {
-    QString sql = QStringLiteral("SELECT *");
-    if (!m_isView)
-        sql += QStringLiteral(", rowid AS ") + QLatin1String(RowIdColumn);
-    sql += QStringLiteral(" FROM ") + quoted(m_table);
+    // A table's rows are told apart by their rowid, a view's by its id.
+    return m_isView ? quoted(QStringLiteral("id")) : QStringLiteral("rowid");
+}
+
+QString Dataset::sqlColumn(const QString &column) const
+{
+    return column == QLatin1String(RowIdColumn) ? QStringLiteral("rowid") : quoted(column);
+}
+
+QString Dataset::fromWhere(const QString &condition) const
+{
+    QString sql = QStringLiteral(" FROM ") + quoted(m_table);
     QStringList conditions;
+    if (!condition.isEmpty())
+        conditions << condition;
     if (!m_filter.isEmpty())
         conditions << QLatin1Char('(') + m_filter + QLatin1Char(')');
     if (m_master && !m_order.isEmpty())
         conditions << quoted(m_order.first().column) + QStringLiteral(" = :master");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    if (!m_order.isEmpty()) {
-        QStringList terms;
-        for (const SortColumn &sort : m_order)
-            terms << quoted(sort.column) + (sort.descending ? QStringLiteral(" DESC") : QString());
-        // Rows that sort alike keep the table's own order.
-        terms << (m_isView ? quoted(QStringLiteral("id")) : QStringLiteral("rowid"));
-        sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
-    }
     return sql;
+}
+
+QString Dataset::orderBy() const
+{
+    if (m_order.isEmpty())
+        // Table order: the order the rows were stored in.
+        return m_isView ? QString() : QStringLiteral(" ORDER BY rowid");
+    QStringList terms;
+    for (const SortColumn &sort : m_order)
+        terms << quoted(sort.column) + (sort.descending ? QStringLiteral(" DESC") : QString());
+    // Rows that sort alike keep the table's own order.
+    terms << rowKey();
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
+
+QString Dataset::selectStatement() const
+{
+    QString sql = QStringLiteral("SELECT *");
+    if (!m_isView)
+        sql += QStringLiteral(", rowid AS ") + QLatin1String(RowIdColumn);
+    return sql + fromWhere() + orderBy();
+}
+
+QSqlQuery Dataset::run(const QString &sql, const QList<QPair<QString, QVariant>> &values) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw CatalogueError(m_db, query.lastError());
+    if (m_master && !m_order.isEmpty())
+        query.bindValue(QStringLiteral(":master"), m_selectedMaster);
+    for (const auto &[name, value] : values)
+        query.bindValue(name, value);
+    if (!query.exec())
+        throw CatalogueError(m_db, query.lastError());
+    return query;
+}
+
+void Dataset::clearRows()
+{
+    m_selected = false;
+    m_columns.clear();
+    m_columnIndex.clear();
+    m_rows.clear();
+    m_complete = true;
+    m_count = -1;
+    m_pages.clear();
+    m_rowOfKey.clear();
+    m_keysRead = false;
+    m_textIndexes.clear();
 }
 
 void Dataset::select()
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(false);
-    if (!query.prepare(selectStatement()))
-        throw CatalogueError(m_db, query.lastError());
-    if (m_master && !m_order.isEmpty())
-        query.bindValue(QStringLiteral(":master"), masterValue());
-    if (!query.exec())
-        throw CatalogueError(m_db, query.lastError());
-    m_model.setQuery(std::move(query));
-    if (m_model.lastError().isValid())
-        throw CatalogueError(m_db, m_model.lastError());
-    while (m_model.canFetchMore())
-        m_model.fetchMore();
+    m_model.beginReset();
+    clearRows();
     m_state = State::Browse;
     m_pending.clear();
+    try {
+        m_selectedMaster = masterValue();
+        QSqlQuery query = run(selectStatement());
+        const QSqlRecord record = query.record();
+        for (int column = 0; column < record.count(); ++column) {
+            m_columns << record.fieldName(column);
+            m_columnIndex.insert(record.fieldName(column), column);
+        }
+        // The first rows now; the rest, if there are more, when looked at.
+        while (query.next()) {
+            if (m_rows.size() >= g_eagerRows) {
+                m_complete = false;
+                break;
+            }
+            QList<QVariant> values;
+            values.reserve(record.count());
+            for (int column = 0; column < record.count(); ++column)
+                values << query.value(column);
+            m_rows << values;
+        }
+        m_selected = true;
+    } catch (...) {
+        clearRows();
+        m_model.endReset();
+        throw;
+    }
+    m_model.endReset();
+}
+
+int Dataset::rowCountRead() const
+{
+    if (m_complete)
+        return int(m_rows.size());
+    if (m_count < 0) {
+        QSqlQuery query = run(QStringLiteral("SELECT count(*)") + fromWhere());
+        m_count = query.next() ? query.value(0).toInt() : 0;
+    }
+    return m_count;
+}
+
+const QList<QVariant> *Dataset::rowValues(int row) const
+{
+    if (row < 0 || !m_selected)
+        return nullptr;
+    if (row < m_rows.size())
+        return &m_rows.at(row);
+    if (m_complete)
+        return nullptr;
+    const int page = int(row - m_rows.size()) / PageRows;
+    auto found = m_pages.constFind(page);
+    if (found == m_pages.constEnd()) {
+        QList<QList<QVariant>> rows;
+        QSqlQuery query = run(selectStatement() + QStringLiteral(" LIMIT :limit OFFSET :offset"),
+                              {{QStringLiteral(":limit"), PageRows},
+                               {QStringLiteral(":offset"), int(m_rows.size()) + page * PageRows}});
+        const int columns = int(m_columns.size());
+        while (query.next()) {
+            QList<QVariant> values;
+            values.reserve(columns);
+            for (int column = 0; column < columns; ++column)
+                values << query.value(column);
+            rows << values;
+        }
+        found = m_pages.insert(page, rows);
+    }
+    const int index = int(row - m_rows.size()) - page * PageRows;
+    return index < found->size() ? &found->at(index) : nullptr;
+}
+
+int Dataset::rowOfKey(const QVariant &key) const
+{
+    if (!m_keysRead) {
+        QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere() + orderBy());
+        // A key seen twice (a view whose id repeats) keeps its first row.
+        for (int row = 0; query.next(); ++row) {
+            const qint64 key = query.value(0).toLongLong();
+            if (!m_rowOfKey.contains(key))
+                m_rowOfKey.insert(key, row);
+        }
+        m_keysRead = true;
+    }
+    return key.isNull() ? -1 : m_rowOfKey.value(key.toLongLong(), -1);
+}
+
+int Dataset::TextIndex::exact(const QString &text) const
+{
+    const QString wanted = text.toCaseFolded();
+    const auto found = std::lower_bound(sorted.cbegin(), sorted.cend(), wanted,
+                                        [this](int row, const QString &value) { return folded.at(row) < value; });
+    return found != sorted.cend() && folded.at(*found) == wanted ? *found : -1;
+}
+
+int Dataset::TextIndex::startingWith(const QString &text) const
+{
+    const QString wanted = text.toCaseFolded();
+    const auto first = std::lower_bound(sorted.cbegin(), sorted.cend(), wanted,
+                                        [this](int row, const QString &value) { return folded.at(row) < value; });
+    const auto last = std::partition_point(first, sorted.cend(),
+                                           [&](int row) { return folded.at(row).startsWith(wanted); });
+    // The least row of the range, from the segment tree over the sorted rows.
+    const int size = int(sorted.size());
+    int from = int(first - sorted.cbegin()) + size;
+    int to = int(last - sorted.cbegin()) + size;
+    int least = -1;
+    while (from < to) {
+        if (from & 1) {
+            const int row = minimum.at(from++);
+            least = least < 0 ? row : qMin(least, row);
+        }
+        if (to & 1) {
+            const int row = minimum.at(--to);
+            least = least < 0 ? row : qMin(least, row);
+        }
+        from /= 2;
+        to /= 2;
+    }
+    return least;
+}
+
+const Dataset::TextIndex &Dataset::textIndex(int column) const
+{
+    auto found = m_textIndexes.constFind(column);
+    if (found != m_textIndexes.constEnd())
+        return *found;
+    TextIndex index;
+    QSqlQuery query = run(QStringLiteral("SELECT ") + sqlColumn(m_columns.at(column)) + fromWhere() + orderBy());
+    while (query.next())
+        index.folded << query.value(0).toString().toCaseFolded();
+    const int size = int(index.folded.size());
+    index.sorted.resize(size);
+    for (int row = 0; row < size; ++row)
+        index.sorted[row] = row;
+    std::sort(index.sorted.begin(), index.sorted.end(), [&index](int a, int b) {
+        const int order = index.folded.at(a).compare(index.folded.at(b));
+        return order < 0 || (order == 0 && a < b);
+    });
+    index.minimum.resize(2 * size);
+    for (int i = 0; i < size; ++i)
+        index.minimum[size + i] = index.sorted.at(i);
+    for (int i = size - 1; i > 0; --i)
+        index.minimum[i] = qMin(index.minimum.at(2 * i), index.minimum.at(2 * i + 1));
+    return *m_textIndexes.insert(column, index);
 }
 
 void Dataset::open()
@@ -114,7 +360,9 @@ void Dataset::open()
     select();
     for (const QString &column : std::as_const(m_declared)) {
         if (columnIndex(column) < 0) {
-            m_model.clear();
+            m_model.beginReset();
+            clearRows();
+            m_model.endReset();
             throw CatalogueError(QStringLiteral("%1: Field '%2' not found").arg(name(), column));
         }
     }
@@ -130,7 +378,10 @@ void Dataset::close()
     m_open = false;
     m_state = State::Browse;
     m_pending.clear();
-    m_model.clear();
+    m_model.beginReset();
+    clearRows();
+    m_widest.clear();
+    m_model.endReset();
     m_row = -1;
     m_eof = false;
     emit openedOrClosed();
@@ -159,7 +410,7 @@ void Dataset::requireTable() const
 
 int Dataset::count() const
 {
-    return m_open ? m_model.rowCount() : 0;
+    return m_open ? rowCountRead() : 0;
 }
 
 void Dataset::setCurrentRow(int row)
@@ -219,33 +470,86 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     if (col < 0 || !m_open)
         return -1;
     const QString wanted = value.toString();
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        const QVariant cell = m_model.record(row).value(col);
-        if (caseInsensitive) {
-            if (TextCollation::equal(cell.toString(), wanted))
+    if (m_complete) {
+        for (int row = 0; row < m_rows.size(); ++row) {
+            const QVariant &cell = m_rows.at(row).at(col);
+            if (caseInsensitive) {
+                if (TextCollation::equal(cell.toString(), wanted))
+                    return row;
+            } else if (!cell.isNull() && cell == value) {
                 return row;
-        } else if (!cell.isNull() && cell == value) {
-            return row;
-        } else if (!cell.isNull() && cell.toString() == wanted && !wanted.isEmpty()) {
-            return row;
+            } else if (!cell.isNull() && cell.toString() == wanted && !wanted.isEmpty()) {
+                return row;
+            }
         }
+        return -1;
     }
-    return -1;
+    if (caseInsensitive)
+        return textIndex(col).exact(wanted);
+    if (value.isNull())
+        return -1;
+    // The first such row in the dataset's order, found through the database.
+    QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere(sqlColumn(column) + QStringLiteral(" = :value"))
+                              + orderBy() + QStringLiteral(" LIMIT 1"),
+                          {{QStringLiteral(":value"), value}});
+    return query.next() ? rowOfKey(query.value(0)) : -1;
+}
+
+int Dataset::findRowStartingWith(const QString &column, const QString &text) const
+{
+    const int col = columnIndex(column);
+    if (col < 0 || !m_open || text.isEmpty())
+        return -1;
+    if (m_complete) {
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (m_rows.at(row).at(col).toString().startsWith(text, Qt::CaseInsensitive))
+                return row;
+        }
+        return -1;
+    }
+    return textIndex(col).startingWith(text);
+}
+
+QStringList Dataset::widestTextCandidates(const QString &column) const
+{
+    const int col = columnIndex(column);
+    QStringList texts;
+    if (col < 0 || !m_selected)
+        return texts;
+    if (m_complete) {
+        for (const QList<QVariant> &row : m_rows)
+            texts << row.at(col).toString();
+        return texts;
+    }
+    const QString from = fromWhere();
+    const QString cacheKey = column + QLatin1Char('|') + from + QLatin1Char('|') + m_selectedMaster.toString();
+    const auto cached = m_widest.constFind(cacheKey);
+    if (cached != m_widest.constEnd())
+        return *cached;
+    const QString name = sqlColumn(column);
+    QSqlQuery query = run(QStringLiteral("SELECT ") + name + fromWhere(name + QStringLiteral(" IS NOT NULL"))
+                              + QStringLiteral(" ORDER BY length(") + name + QStringLiteral(") DESC LIMIT :limit"),
+                          {{QStringLiteral(":limit"), WidestCandidates}});
+    while (query.next())
+        texts << query.value(0).toString();
+    m_widest.insert(cacheKey, texts);
+    return texts;
 }
 
 int Dataset::columnIndex(const QString &column) const
 {
-    return m_model.record().indexOf(column);
+    return m_columnIndex.value(column, -1);
 }
 
 QVariant Dataset::valueAt(int row, const QString &column) const
 {
-    if (!m_open || row < 0 || row >= m_model.rowCount())
+    if (!m_open || row < 0 || row >= count())
         return QVariant();
     const int col = columnIndex(column);
     if (col < 0)
         throw CatalogueError(QStringLiteral("%1: Field '%2' not found").arg(name(), column));
-    return m_model.record(row).value(col);
+    const QList<QVariant> *values = rowValues(row);
+    return values && col < values->size() ? values->at(col) : QVariant();
 }
 
 QVariant Dataset::value(const QString &column) const
@@ -366,6 +670,7 @@ void Dataset::post()
 
 void Dataset::reselectAt(const QVariant &rowId)
 {
+    m_widest.clear();
     select();
     const int row = findRow(QLatin1String(RowIdColumn), rowId);
     m_row = row >= 0 ? row : (count() > 0 ? qMin(qMax(m_row, 0), count() - 1) : -1);
@@ -398,6 +703,7 @@ void Dataset::remove()
     if (!query.exec())
         throw CatalogueError(m_db, query.lastError());
     const int previous = m_row;
+    m_widest.clear();
     select();
     m_row = count() > 0 ? qMin(previous, count() - 1) : -1;
     m_eof = count() == 0;
@@ -411,6 +717,7 @@ void Dataset::removeAll()
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table))))
         throw CatalogueError(m_db, query.lastError());
+    m_widest.clear();
     select();
     first();
 }

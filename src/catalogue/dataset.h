@@ -1,15 +1,46 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
-#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
+
 namespace kvartson {
+
+class Dataset;
+
+// A dataset's rows as a Qt model, for grids, lists and bound fields. It holds
+// nothing of its own: every cell comes from its dataset, as the dataset reads
+// it.
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit DatasetModel(Dataset *dataset) : m_dataset(dataset) {}
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The columns by name, in the order of the model's columns.
+    QSqlRecord record() const;
+    int columnIndex(const QString &column) const;
+
+private:
+    friend class Dataset;
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+    Dataset *m_dataset;
+};
 
 struct SortColumn
 {
@@ -25,6 +56,14 @@ struct SortColumn
 //
 // Rows of a table (not of a view) can be appended, edited and deleted; every
 // value goes into the database as a bound parameter.
+//
+// Catalogues reach a hundred thousand rows, so a dataset reads its first rows
+// when it is selected and the rest a page at a time when they are looked at;
+// a short dataset (most of them) is read whole at once, a snapshot until it is
+// read again. Looking a row up by a value is a query that finds the first
+// such row in the dataset's order; finding a text without letter case, and
+// by its beginning, uses an index of the column's folded texts built once per
+// selection. Nothing scans every row through the model.
 class Dataset : public QObject
 {
     Q_OBJECT
@@ -66,6 +105,11 @@ public:
     // catalogue's text collation does, without letter case, when
     // caseInsensitive), or -1.
     int findRow(const QString &column, const QVariant &value, bool caseInsensitive = false) const;
+    // First row whose column begins with the text, letter case ignored, or -1.
+    int findRowStartingWith(const QString &column, const QString &text) const;
+    // Texts of the column among which the widest is: every row's of a short
+    // dataset, the longest few of a long one (kept per filter and master value).
+    QStringList widestTextCandidates(const QString &column) const;
 
     QVariant value(const QString &column) const;
     QVariant valueAt(int row, const QString &column) const;
@@ -84,17 +128,46 @@ public:
     void remove();
     void removeAll();
 
-    QSqlQueryModel *model() { return &m_model; }
-    const QSqlQueryModel *model() const { return &m_model; }
+    DatasetModel *model() { return &m_model; }
+    const DatasetModel *model() const { return &m_model; }
+
+    // How many rows a dataset reads at once when selected; a dataset with no
+    // more rows than this is read whole. Tests lower it to read every dataset
+    // a page at a time.
+    static int eagerRowLimit();
+    static void setEagerRowLimit(int rows);
 
 signals:
     void currentRowChanged();
     void openedOrClosed();
 
 private:
+    friend class DatasetModel;
     enum class State { Browse, Edit, Insert };
 
+    // The folded texts of one column in the dataset's order, and the rows
+    // sorted by those texts, for look-ups by text and by beginning.
+    struct TextIndex
+    {
+        QStringList folded;
+        QList<int> sorted;   // rows by (folded text, row)
+        QList<int> minimum;  // segment tree over sorted: least row of a range
+        int exact(const QString &text) const;
+        int startingWith(const QString &text) const;
+    };
+
     void select();
+    void clearRows();
+    // FROM and WHERE of the dataset's rows, with a further condition if given.
+    QString fromWhere(const QString &condition = {}) const;
+    QString orderBy() const;
+    QString rowKey() const;
+    QString sqlColumn(const QString &column) const;
+    QSqlQuery run(const QString &sql, const QList<QPair<QString, QVariant>> &values = {}) const;
+    const QList<QVariant> *rowValues(int row) const;
+    int rowCountRead() const;
+    int rowOfKey(const QVariant &key) const;
+    const TextIndex &textIndex(int column) const;
     void reselectAt(const QVariant &rowId);
     void onMasterRowChanged();
     void requireOpen() const;
@@ -116,7 +189,21 @@ private:
     bool m_eof = false;
     State m_state = State::Browse;
     QHash<QString, QVariant> m_pending;
-    QSqlQueryModel m_model;
+
+    // What the last selection read, and what has been read since.
+    QVariant m_selectedMaster;
+    bool m_selected = false;
+    QStringList m_columns;
+    QHash<QString, int> m_columnIndex;
+    QList<QList<QVariant>> m_rows;       // the first rows (every row when complete)
+    bool m_complete = true;
+    mutable int m_count = -1;
+    mutable QHash<int, QList<QList<QVariant>>> m_pages;
+    mutable QHash<qint64, int> m_rowOfKey;
+    mutable bool m_keysRead = false;
+    mutable QHash<int, TextIndex> m_textIndexes;
+    mutable QHash<QString, QStringList> m_widest;
+    DatasetModel m_model{this};
 };
 
 } // namespace kvartson

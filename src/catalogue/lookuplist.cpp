@@ -310,14 +310,12 @@ bool LookupList::highlightPrefix(const QString &text)
 {
     if (!m_dataset || !m_dataset->isOpen() || text.isEmpty())
         return false;
-    for (int row = 0; row < m_dataset->count(); ++row) {
-        if (m_dataset->valueAt(row, m_listColumn).toString().startsWith(text, Qt::CaseInsensitive)) {
-            m_view->selectRow(row);
-            m_view->scrollTo(m_colourModel->index(row, 0));
-            return true;
-        }
-    }
-    return false;
+    const int row = m_dataset->findRowStartingWith(m_listColumn, text);
+    if (row < 0)
+        return false;
+    m_view->selectRow(row);
+    m_view->scrollTo(m_colourModel->index(row, 0));
+    return true;
 }
 
 void LookupList::searchTypedPrefix(const QString &typed)
@@ -402,9 +400,10 @@ void LookupList::sizeColumns()
         const int index = m_dataset->columnIndex(column.name);
         if (index < 0 || !column.visible)
             continue;
+        // A long list names the few texts its widest row is among.
         int widest = 0;
-        for (int row = 0; row < count; ++row)
-            widest = qMax(widest, metrics.horizontalAdvance(m_colourModel->index(row, index).data().toString()));
+        for (const QString &text : m_dataset->widestTextCandidates(column.name))
+            widest = qMax(widest, metrics.horizontalAdvance(text));
         const int width = qMax(column.width, widest + cellMargin);
         shown.append({index, width});
         contents += width;

@@ -338,3 +338,23 @@ CREATE TABLE report (
     cenap       REAL,
     id          INTEGER PRIMARY KEY AUTOINCREMENT
 );
+
+-- Indexes in the order of the program's datasets (see Catalogue), so that a
+-- long table is read from its first rows on without sorting it first, counted
+-- per group and looked up by key.
+CREATE INDEX motor_by_type ON motor (id_type, stock DESC);
+CREATE INDEX motor_by_description ON motor (description);
+CREATE INDEX starter_by_type ON starter (id_starter, stock DESC);
+CREATE INDEX pump_by_type ON pump (id_type, stock DESC);
+CREATE INDEX block_by_type ON block (id_type);
+CREATE INDEX poppetall_by_stock ON poppetall (stock DESC);
+CREATE INDEX coil_by_stock ON coil (stock DESC);
+CREATE INDEX socket_by_volt ON socket (volt);
+CREATE INDEX tankall_by_type ON tankall (id_type, vol);
+CREATE INDEX gorl_by_type ON gorl (id_type);
+CREATE INDEX plug_by_type ON plug (id_type);
+CREATE INDEX coupling_by_type ON coupling (id_type);
+CREATE INDEX control_by_type ON control (id_type, stock DESC);
+CREATE INDEX subplate_by_stock ON subplate (stock DESC);
+CREATE INDEX subplateall_by_type ON subplateall (id_type);
+CREATE INDEX valveall_by_maker ON valveall (id_type, volt, stock DESC, spool);

@@ -1,7 +1,6 @@
 #include "catalogue/stockcolourmodel.h"
 
-#include <QSqlQueryModel>
-#include <QSqlRecord>
+#include "catalogue/dataset.h"
 
 namespace kvartson {
 
@@ -15,10 +14,10 @@ void StockColourModel::setOutOfStockColour(const QColor &colour)
 QVariant StockColourModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::ForegroundRole && m_colour.isValid() && index.isValid()) {
-        const auto *sql = qobject_cast<const QSqlQueryModel *>(sourceModel());
-        const int stockColumn = sql ? sql->record().indexOf(QStringLiteral("stock")) : -1;
+        const auto *rows = qobject_cast<const DatasetModel *>(sourceModel());
+        const int stockColumn = rows ? rows->columnIndex(QStringLiteral("stock")) : -1;
         if (stockColumn >= 0) {
-            const QVariant stock = sql->record(index.row()).value(stockColumn);
+            const QVariant stock = rows->index(index.row(), stockColumn).data();
             if (!stock.isNull() && stock.toInt() == 0)
                 return m_colour;
         }

@@ -38,8 +38,20 @@ class DatasetTest : public QObject
 private slots:
     void initTestCase() { prepareApplication(); }
 
+    // Every case twice: with short datasets read whole, as the catalogues of
+    // these tests are, and with every dataset read a page at a time, as long
+    // ones are.
+    void initTestCase_data()
+    {
+        QTest::addColumn<int>("eagerRows");
+        QTest::newRow("read whole") << Dataset::eagerRowLimit();
+        QTest::newRow("read in pages") << 0;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(int, eagerRows);
+        Dataset::setEagerRowLimit(eagerRows);
         catalogue = std::make_unique<TestCatalogue>();
         catalogue->openStartDatasets();
     }
@@ -165,6 +177,88 @@ private slots:
         report->remove();
         QVERIFY(report->isEmpty());
         QCOMPARE(countIn(QStringLiteral("report")), 0);
+    }
+
+    void findsRowsByValueTextAndBeginning()
+    {
+        // Motors of the first type, in stock first: ids 1, 3, 4, 2.
+        Dataset *motor = dataset("motor");
+        const QString description = QStringLiteral("description");
+        QCOMPARE(motor->findRow(QStringLiteral("id"), 4), 2);
+        QCOMPARE(motor->findRow(QStringLiteral("id"), 5), -1);
+        QCOMPARE(motor->findRow(QStringLiteral("code"), QStringLiteral("M-150")), 3);
+        QCOMPARE(motor->findRow(QLatin1String(Dataset::RowIdColumn), 2), 3);
+        QCOMPARE(motor->findRow(description, QStringLiteral("аир71в4 0,75 КВТ 1400"), true), 1);
+        QCOMPARE(motor->findRow(description, QStringLiteral("аир71в4"), true), -1);
+        QCOMPARE(motor->findRowStartingWith(description, QStringLiteral("аир7")), 0);
+        QCOMPARE(motor->findRowStartingWith(description, QStringLiteral("аир8")), 3);
+        QCOMPARE(motor->findRowStartingWith(description, QStringLiteral("МОТОР Б")), 2);
+        QCOMPARE(motor->findRowStartingWith(description, QStringLiteral("Насос")), -1);
+        // All motors by description: the first match in that order.
+        Dataset *motors = dataset("motors");
+        QCOMPARE(motors->findRowStartingWith(description, QStringLiteral("аир")), 0);
+        QCOMPARE(motors->findRow(QStringLiteral("id"), 1), 1);
+    }
+
+    void equalTextsFindTheFirstInTheDatasetsOrder()
+    {
+        Dataset *report = dataset("report");
+        report->open();
+        for (const char *text : {"Бак", "ПЛИТА А", "плита а", "Плита Б"}) {
+            report->append();
+            report->setValue(QStringLiteral("description"), QString::fromUtf8(text));
+            report->post();
+        }
+        const QString description = QStringLiteral("description");
+        QCOMPARE(report->findRow(description, QStringLiteral("Плита а"), true), 1);
+        QCOMPARE(report->findRowStartingWith(description, QStringLiteral("плита")), 1);
+        QCOMPARE(report->findRowStartingWith(description, QStringLiteral("плита б")), 3);
+        QCOMPARE(report->findRow(description, QStringLiteral("Плита"), true), -1);
+    }
+
+    void widestTextIsAmongTheCandidates()
+    {
+        Dataset *motor = dataset("motor");
+        QStringList candidates = motor->widestTextCandidates(QStringLiteral("description"));
+        candidates.sort();
+        QStringList all;
+        for (int row = 0; row < motor->count(); ++row)
+            all << motor->valueAt(row, QStringLiteral("description")).toString();
+        all.sort();
+        QCOMPARE(candidates, all);
+    }
+
+    void longDatasetIsReadInPages()
+    {
+        // More rows than a dataset reads at once and than one page holds.
+        const int lines = 300;
+        QSqlQuery insert(catalogue->database());
+        QVERIFY(catalogue->database().transaction());
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO report (n, description) VALUES (?, ?)")));
+        for (int n = lines; n >= 1; --n) {
+            insert.addBindValue(n);
+            insert.addBindValue(QStringLiteral("Строка %1").arg(n));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(catalogue->database().commit());
+        Dataset *report = dataset("report");
+        report->setOrder({{QStringLiteral("n")}});
+        report->open();
+        QCOMPARE(report->count(), lines);
+        QCOMPARE(report->model()->rowCount(), lines);
+        for (int row = 0; row < lines; ++row)
+            QCOMPARE(report->valueAt(row, QStringLiteral("n")).toInt(), row + 1);
+        const int column = report->columnIndex(QStringLiteral("description"));
+        QCOMPARE(report->model()->index(250, column).data().toString(), QStringLiteral("Строка 251"));
+        QCOMPARE(report->findRow(QStringLiteral("n"), 290), 289);
+        QCOMPARE(report->findRow(QStringLiteral("description"), QStringLiteral("СТРОКА 300"), true), 299);
+        QCOMPARE(report->findRowStartingWith(QStringLiteral("description"), QStringLiteral("строка 29")), 28);
+        report->last();
+        QCOMPARE(report->integer(QStringLiteral("n")), lines);
+        report->setCurrentRow(report->findRow(QStringLiteral("n"), 150));
+        report->remove();
+        QCOMPARE(report->count(), lines - 1);
+        QCOMPARE(report->integer(QStringLiteral("n")), 151);
     }
 
     void refusedRowStaysInEditing()

@@ -42,8 +42,19 @@ class LookupListTest : public QObject
 private slots:
     void initTestCase() { prepareApplication(); }
 
+    // Every case twice: with the lists' short datasets read whole, and read a
+    // page at a time as the datasets of a large catalogue are.
+    void initTestCase_data()
+    {
+        QTest::addColumn<int>("eagerRows");
+        QTest::newRow("read whole") << Dataset::eagerRowLimit();
+        QTest::newRow("read in pages") << 0;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(int, eagerRows);
+        Dataset::setEagerRowLimit(eagerRows);
         fixture = std::make_unique<ProgramFixture>();
         QVERIFY(fixture->activate());
     }
@@ -205,6 +216,9 @@ private slots:
         openDropDown(motor);
         QTableView *view = motor->dropDownView();
         const QModelIndex third = view->model()->index(2, motor->dataset()->columnIndex(QStringLiteral("description")));
+        // The pointer may rest where an earlier case left it; coming from
+        // another row makes the move a real one.
+        QTest::mouseMove(view->viewport(), view->visualRect(third.siblingAtRow(0)).center());
         QTest::mouseMove(view->viewport(), view->visualRect(third).center());
         QTRY_VERIFY(view->selectionModel()->isRowSelected(2, QModelIndex()));
         QTest::keyClick(view, Qt::Key_Return);
