@@ -274,6 +274,16 @@ const QList<QVariant> *Dataset::rowValues(int row) const
 
 int Dataset::rowOfKey(const QVariant &key) const
 {
+    if (key.isNull())
+        return -1;
+    // Most look-ups end among the first rows, read already.
+    const int keyColumn = columnIndex(m_isView ? QStringLiteral("id") : QLatin1String(RowIdColumn));
+    if (keyColumn >= 0 && !m_keysRead) {
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (m_rows.at(row).at(keyColumn).toLongLong() == key.toLongLong())
+                return row;
+        }
+    }
     if (!m_keysRead) {
         QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere() + orderBy());
         // A key seen twice (a view whose id repeats) keeps its first row.
@@ -284,7 +294,7 @@ int Dataset::rowOfKey(const QVariant &key) const
         }
         m_keysRead = true;
     }
-    return key.isNull() ? -1 : m_rowOfKey.value(key.toLongLong(), -1);
+    return m_rowOfKey.value(key.toLongLong(), -1);
 }
 
 int Dataset::TextIndex::exact(const QString &text) const
@@ -484,14 +494,22 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
         }
         return -1;
     }
-    if (caseInsensitive)
-        return textIndex(col).exact(wanted);
-    if (value.isNull())
+    if (caseInsensitive) {
+        // Typing builds the index of folded texts; until then the database
+        // compares, by the catalogue's collation.
+        const auto built = m_textIndexes.constFind(col);
+        if (built != m_textIndexes.constEnd())
+            return built->exact(wanted);
+    } else if (value.isNull()) {
         return -1;
+    }
     // The first such row in the dataset's order, found through the database.
-    QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere(sqlColumn(column) + QStringLiteral(" = :value"))
-                              + orderBy() + QStringLiteral(" LIMIT 1"),
-                          {{QStringLiteral(":value"), value}});
+    const QString condition = sqlColumn(column) + QStringLiteral(" = :value")
+                              + (caseInsensitive ? QStringLiteral(" COLLATE ") + QLatin1String(TextCollation::name)
+                                                 : QString());
+    QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere(condition) + orderBy()
+                              + QStringLiteral(" LIMIT 1"),
+                          {{QStringLiteral(":value"), caseInsensitive ? QVariant(wanted) : value}});
     return query.next() ? rowOfKey(query.value(0)) : -1;
 }
 

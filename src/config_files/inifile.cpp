@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
 
@@ -45,6 +46,19 @@ int hexDigit(QChar c)
 
 } // namespace
 
+struct IniFile::Parsed
+{
+    QByteArray content;
+    QList<Section> sections;
+    QHash<QString, int> sectionIndex;
+};
+
+QHash<QString, IniFile::Parsed> &IniFile::cache()
+{
+    static QHash<QString, Parsed> files;
+    return files;
+}
+
 IniFile::IniFile(const QString &filePath)
     : m_filePath(filePath)
 {
@@ -52,7 +66,22 @@ IniFile::IniFile(const QString &filePath)
     QFile file(filePath);
     if (QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly)) {
         m_existed = true;
-        parse(file.readAll());
+        const QByteArray content = file.readAll();
+        // The file is read every time; only its parsing is spared when its
+        // bytes are those parsed before.
+        const QString key = QFileInfo(filePath).absoluteFilePath();
+        const auto found = cache().constFind(key);
+        if (found != cache().constEnd() && found->content == content) {
+            m_sections = found->sections;
+            m_sectionIndex = found->sectionIndex;
+            return;
+        }
+        parse(content);
+        // A few files are read again and again; configuration files come and go.
+        constexpr qsizetype Kept = 8;
+        if (cache().size() >= Kept)
+            cache().clear();
+        cache().insert(key, Parsed{content, m_sections, m_sectionIndex});
     }
 }
 

@@ -63,6 +63,11 @@ private:
         QStringList keyOrder;          // key names in file order, each once
     };
 
+    // Files parsed before, by full name, with the bytes they were parsed
+    // from: the dimension tables are read on every refresh of the drawings.
+    struct Parsed;
+    static QHash<QString, Parsed> &cache();
+
     void parse(const QByteArray &content);
     void indexLine(Section &section, int lineIndex);
     const Section *findSection(const QString &section) const;
