@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless.
+#   scripts/test.sh              the plain build in build/
+#   scripts/test.sh --sanitize   a second tree in build-sanitize/ with
+#                                AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+if [ "${1:-}" != "--sanitize" ]; then
+    scripts/build.sh
+    exec ctest --test-dir build --output-on-failure -j "$(nproc)"
+fi
+
+scripts/install-deps.sh
+# -O1 keeps the instrumented build quick and its stack traces readable.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARTSON_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
+cmake --build build-sanitize -j "$(nproc)"
+
+# A leak or fault inside Qt or a system library is suppressed in
+# tests/sanitize/lsan.supp, each with the reason.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
+ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
