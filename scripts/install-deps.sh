@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 # Does nothing when they are all present.
+#   scripts/install-deps.sh          what the program and its tests need
+#   scripts/install-deps.sh --fuzz   also clang and its libFuzzer runtime
+#                                    (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -11,6 +14,9 @@ packages=(
     poppler-utils unzip
     libbenchmark-dev
 )
+# libFuzzer's runtime is in libclang-rt-<version>-dev, which the clang package
+# only recommends; the version is Debian 12's clang, 14.
+[ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (tests/fuzz/) with clang in build-fuzz/ and runs
+# each one for SECONDS (default 60). Prints, per target, the runs made and
+# whether a fault was found; a found input is saved as
+# tests/fuzz/found/<target>/<kind>-<hash> and exits non-zero. Turn it into a
+# regular test by fixing the fault: tst_fuzzinputs replays every saved input.
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+scripts/install-deps.sh --fuzz
+CXX=clang++ cmake -S tests/fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" >/dev/null
+
+# Faults inside Qt or a system library are suppressed as in the sanitizer suite.
+export ASAN_OPTIONS="detect_leaks=1"
+# Scratch files of the checks go to memory where it is available: saving
+# syncs the file, which on disk would slow the INI target to a crawl.
+[ -d /dev/shm ] && export TMPDIR=/dev/shm
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+failed=0
+for binary in build-fuzz/fuzz_*; do
+    [ -x "$binary" ] || continue
+    target="${binary#build-fuzz/fuzz_}"
+    seeds="tests/fuzz/corpus/$target"
+    found="tests/fuzz/found/$target"
+    work="build-fuzz/corpus/$target"   # what the run adds; the seeds stay as they are
+    mkdir -p "$seeds" "$found" "$work"
+    log="build-fuzz/$target.log"
+    status=0
+    "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+        -print_final_stats=1 -artifact_prefix="$found/" "$work" "$seeds" >"$log" 2>&1 || status=$?
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    if [ "$status" -eq 0 ]; then
+        printf '%-14s %10s runs  nothing found\n' "$target" "${runs:-?}"
+    else
+        failed=1
+        input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
+        printf '%-14s %10s runs  FOUND: %s (log %s)\n' "$target" "${runs:-?}" "${input:-see log}" "$log"
+        grep -m1 -E '^FAULT:|^==[0-9]+==ERROR|runtime error' "$log" || true
+    fi
+done
+exit "$failed"

@@ -1,0 +1,213 @@
+#include "support/fuzzchecks.h"
+
+#include "common/usererror.h"
+#include "config_files/configurationfile.h"
+#include "config_files/inifile.h"
+#include "common/numbers.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <exception>
+
+namespace kvartson::fuzz {
+
+namespace {
+
+// One folder for the whole run: a fuzzer calls a check many thousand times.
+QString scratchPath(const QString &name)
+{
+    static QTemporaryDir dir;
+    return dir.filePath(name);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Every value of the file, as "section/key" -> text, in file order.
+QList<std::pair<QString, QString>> valuesOf(const IniFile &ini)
+{
+    QList<std::pair<QString, QString>> values;
+    for (const QString &section : ini.sections()) {
+        for (const QString &key : ini.keys(section)) {
+            values.append({section + QLatin1Char('/') + key, ini.readString(section, key)});
+            ini.readInteger(section, key);
+        }
+    }
+    return values;
+}
+
+QString iniFileFault(const QByteArray &bytes)
+{
+    const QString path = scratchPath(QStringLiteral("input.ini"));
+    if (!writeFile(path, bytes))
+        return QStringLiteral("cannot write the input file");
+    IniFile ini(path);
+    const auto before = valuesOf(ini);
+    const QStringList sections = ini.sections();
+    if (sections.isEmpty())
+        return {};
+
+    // Writing the first key of the first section (or a new key there) must
+    // change that one value and leave every other one as it read.
+    const QString section = sections.first();
+    const QStringList keys = ini.keys(section);
+    const QString key = keys.isEmpty() ? QStringLiteral("FuzzKey") : keys.first();
+    const QString written = QStringLiteral("12,5 new");
+    ini.writeString(section, key, written);
+    ini.save();
+
+    IniFile again(path);
+    if (again.readString(section, key) != written)
+        return QStringLiteral("wrote %1 to %2/%3, read back %4")
+            .arg(quoted(written), section, key, quoted(again.readString(section, key)));
+    auto expected = before;
+    const QString writtenName = section + QLatin1Char('/') + key;
+    bool found = false;
+    for (auto &value : expected) {
+        if (value.first == writtenName && !found) {
+            value.second = written;
+            found = true;
+        }
+    }
+    if (!found)
+        expected.append({writtenName, written});
+    // A new key may stand elsewhere in the order; its neighbours must not change.
+    auto after = valuesOf(again);
+    std::sort(expected.begin(), expected.end());
+    std::sort(after.begin(), after.end());
+    if (after != expected) {
+        QStringList lines;
+        for (const auto &value : expected)
+            lines << QStringLiteral("expected %1=%2").arg(value.first, quoted(value.second));
+        for (const auto &value : after)
+            lines << QStringLiteral("read     %1=%2").arg(value.first, quoted(value.second));
+        return QStringLiteral("writing one key changed others:\n") + lines.join(QLatin1Char('\n'));
+    }
+    return {};
+}
+
+QString describe(const Configuration &c)
+{
+    QStringList parts = {QString::number(c.motorType), QString::number(c.motor),
+                         QString::number(c.starter), QString::number(c.pumpGroup),
+                         QString::number(c.pump), QString::number(c.unloading),
+                         QString::number(c.reliefValve), QString::number(c.coil),
+                         QString::number(c.tankType), QString::number(c.tank),
+                         QString::number(c.suctionFilter), QString::number(c.coupling)};
+    for (const auto &a : {c.throttle, c.fillerCap, c.gauge, c.remoteControl})
+        parts << QStringLiteral("%1:%2").arg(a.checked).arg(a.key);
+    parts << QString::number(c.feet) << QString::number(c.valvesAndPlates);
+    for (const auto &row : c.plates)
+        parts << QStringLiteral("p%1x%2").arg(row.id).arg(row.quantity);
+    for (const auto &row : c.valves)
+        parts << QStringLiteral("v%1x%2@%3").arg(row.id).arg(row.quantity).arg(quoted(row.voltage));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString configurationFileFault(const QByteArray &bytes)
+{
+    const QString input = scratchPath(QStringLiteral("input.hpk"));
+    if (!writeFile(input, bytes))
+        return QStringLiteral("cannot write the input file");
+    Configuration read;
+    try {
+        read = ConfigurationFile::read(input);
+    } catch (const UserError &) {
+        return {};  // not a configuration: refusing it is right
+    }
+
+    // Written to a new file, and over the file it came from (keeping the
+    // lines the writer does not own), it reads back as the same value.
+    const QString fresh = scratchPath(QStringLiteral("fresh.hpk"));
+    QFile::remove(fresh);
+    for (const QString &path : {fresh, input}) {
+        ConfigurationFile::write(path, read);
+        const Configuration again = ConfigurationFile::read(path);
+        if (!(again == read))
+            return QStringLiteral("read %1\nwritten to %2 it reads %3")
+                .arg(describe(read), path == fresh ? QStringLiteral("a new file") : QStringLiteral("its own file"),
+                     describe(again));
+    }
+    return {};
+}
+
+QString numbersFault(const QString &text, const QLocale &locale)
+{
+    double value = 0;
+    try {
+        value = Numbers::read(text, locale);
+    } catch (const UserError &) {
+        return {};  // not a number: refusing it is right
+    }
+    const QString shown = Numbers::show(value, locale);
+    double again = 0;
+    try {
+        again = Numbers::read(shown, locale);
+    } catch (const UserError &error) {
+        return QStringLiteral("%1 reads as %2, shown as %3, which does not read: %4")
+            .arg(quoted(text), QString::number(value, 'g', 17), quoted(shown), error.message());
+    }
+    const QString shownAgain = Numbers::show(again, locale);
+    if (shownAgain != shown)
+        return QStringLiteral("%1 shows as %2, read back it shows as %3")
+            .arg(quoted(text), quoted(shown), quoted(shownAgain));
+    return {};
+}
+
+QString numbersFault(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    for (const QLocale &locale : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()}) {
+        const QString fault = numbersFault(text, locale);
+        if (!fault.isEmpty())
+            return locale.name() + QStringLiteral(": ") + fault;
+    }
+    return {};
+}
+
+// Runs a check so that no exception leaves it: UserError out of the check is
+// a refusal the user would see; anything else is a fault.
+template<typename Check>
+QString guarded(Check check, const QByteArray &bytes, bool userErrorIsFault)
+{
+    try {
+        return check(bytes);
+    } catch (const UserError &error) {
+        return userErrorIsFault ? QStringLiteral("unexpected error: ") + error.message() : QString();
+    } catch (const std::exception &error) {
+        return QStringLiteral("exception escaped: ") + QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception escaped");
+    }
+}
+
+} // namespace
+
+QString checkIniFile(const QByteArray &bytes)
+{
+    // The scratch file is writable, so saving must not fail.
+    return guarded(iniFileFault, bytes, true);
+}
+
+QString checkConfigurationFile(const QByteArray &bytes)
+{
+    return guarded(configurationFileFault, bytes, true);
+}
+
+QString checkNumbers(const QByteArray &bytes)
+{
+    return guarded(static_cast<QString (*)(const QByteArray &)>(numbersFault), bytes, true);
+}
+
+} // namespace kvartson::fuzz
