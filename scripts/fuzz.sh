@@ -35,11 +35,11 @@ for binary in build-fuzz/fuzz_*; do
         -print_final_stats=1 -artifact_prefix="$found/" "$work" "$seeds" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if [ "$status" -eq 0 ]; then
-        printf '%-14s %10s runs  nothing found\n' "$target" "${runs:-?}"
+        printf '%-18s %10s runs  nothing found\n' "$target" "${runs:-?}"
     else
         failed=1
         input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
-        printf '%-14s %10s runs  FOUND: %s (log %s)\n' "$target" "${runs:-?}" "${input:-see log}" "$log"
+        printf '%-18s %10s runs  FOUND: %s (log %s)\n' "$target" "${runs:-?}" "${input:-see log}" "$log"
         grep -m1 -E '^FAULT:|^==[0-9]+==ERROR|runtime error' "$log" || true
     fi
 done
