@@ -13,8 +13,9 @@ if [ "${1:-}" != "--sanitize" ]; then
 fi
 
 scripts/install-deps.sh
-# -O1 keeps the instrumented build quick and its stack traces readable.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARTSON_SANITIZE=ON \
+# -O1 keeps the instrumented build quick and its stack traces readable; the
+# benchmarks are left out, since they time nothing under the sanitizers.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVARTSON_SANITIZE=ON -DKVARTSON_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" >/dev/null
 cmake --build build-sanitize -j "$(nproc)"
 

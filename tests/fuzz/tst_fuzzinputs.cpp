@@ -23,6 +23,10 @@ private:
             return fuzz::checkConfigurationFile(bytes);
         if (target == u"numbers")
             return fuzz::checkNumbers(bytes);
+        if (target == u"reporttemplate")
+            return fuzz::checkReportTemplate(bytes);
+        if (target == u"preparedreport")
+            return fuzz::checkPreparedReport(bytes);
         qFatal("no check for the fuzz target %s", qPrintable(target));
     }
 
@@ -48,7 +52,8 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("path");
-        for (const char *target : {"inifile", "configurationfile", "numbers"})
+        for (const char *target : {"inifile", "configurationfile", "numbers", "reporttemplate",
+                                   "preparedreport"})
             addInputs(QString::fromLatin1(target));
     }
 

@@ -4,6 +4,8 @@
 #include "config_files/configurationfile.h"
 #include "config_files/inifile.h"
 #include "common/numbers.h"
+#include "specification/report/reportlayout.h"
+#include "specification/report/reporttemplate.h"
 
 #include <QFile>
 #include <QLocale>
@@ -176,6 +178,65 @@ QString numbersFault(const QByteArray &bytes)
     return {};
 }
 
+QString reportTemplateFault(const QByteArray &bytes)
+{
+    using report::ReportTemplate;
+    const QString name = QStringLiteral("fuzz.ktpl");
+    ReportTemplate read;
+    try {
+        read = ReportTemplate::parse(bytes, name);
+    } catch (const report::ReportError &) {
+        return {};  // not a template of ours: refusing it with a message is right
+    }
+    try {
+        read.validate();
+    } catch (const report::ReportError &error) {
+        return QStringLiteral("a read template fails its own check: ") + error.message();
+    }
+
+    // Written and read again, it is the same template, and writing that one
+    // gives the same bytes.
+    const QByteArray written = read.toXml();
+    ReportTemplate again;
+    try {
+        again = ReportTemplate::parse(written, name);
+    } catch (const report::ReportError &error) {
+        return QStringLiteral("the written template does not read: %1\n%2")
+            .arg(error.message(), QString::fromUtf8(written));
+    }
+    if (!(again == read))
+        return QStringLiteral("written and read again it is another template:\n%1\nreads back as\n%2")
+            .arg(QString::fromUtf8(written), QString::fromUtf8(again.toXml()));
+    if (again.toXml() != written)
+        return QStringLiteral("written twice it gives other bytes:\n%1\n%2")
+            .arg(QString::fromUtf8(written), QString::fromUtf8(again.toXml()));
+    return {};
+}
+
+QString preparedReportFault(const QByteArray &bytes)
+{
+    using report::PreparedReport;
+    const QString name = QStringLiteral("fuzz.kprep");
+    PreparedReport read;
+    try {
+        read = PreparedReport::fromXml(bytes, name);
+    } catch (const report::ReportError &) {
+        return {};  // not a saved report: refusing it with a message is right
+    }
+    const QByteArray written = read.toXml();
+    PreparedReport again;
+    try {
+        again = PreparedReport::fromXml(written, name);
+    } catch (const report::ReportError &error) {
+        return QStringLiteral("the saved report does not open: %1\n%2")
+            .arg(error.message(), QString::fromUtf8(written));
+    }
+    if (!(again == read))
+        return QStringLiteral("saved and opened again it is another report:\n%1\nopens as\n%2")
+            .arg(QString::fromUtf8(written), QString::fromUtf8(again.toXml()));
+    return {};
+}
+
 // Runs a check so that no exception leaves it: UserError out of the check is
 // a refusal the user would see; anything else is a fault.
 template<typename Check>
@@ -208,6 +269,16 @@ QString checkConfigurationFile(const QByteArray &bytes)
 QString checkNumbers(const QByteArray &bytes)
 {
     return guarded(static_cast<QString (*)(const QByteArray &)>(numbersFault), bytes, true);
+}
+
+QString checkReportTemplate(const QByteArray &bytes)
+{
+    return guarded(reportTemplateFault, bytes, true);
+}
+
+QString checkPreparedReport(const QByteArray &bytes)
+{
+    return guarded(preparedReportFault, bytes, true);
 }
 
 } // namespace kvartson::fuzz

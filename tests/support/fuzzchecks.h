@@ -26,4 +26,13 @@ QString checkConfigurationFile(const QByteArray &bytes);
 // gives the same text; under the Russian and the C locale.
 QString checkNumbers(const QByteArray &bytes);
 
+// The report template: any bytes are read as a template or refused with the
+// user's message; a template read, written and read again is the same
+// template, and writing it again gives the same bytes.
+QString checkReportTemplate(const QByteArray &bytes);
+
+// Saved prepared reports: any bytes open as a report or are refused with the
+// user's message; a report opened, saved and opened again is the same report.
+QString checkPreparedReport(const QByteArray &bytes);
+
 } // namespace kvartson::fuzz

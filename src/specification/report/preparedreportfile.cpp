@@ -3,8 +3,12 @@
 #include "specification/report/reportlayout.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
 
 namespace kvartson::report {
 
@@ -13,10 +17,21 @@ namespace {
 const QString preparedFormat = QStringLiteral("kvartson-prepared-report");
 constexpr int preparedVersion = 1;
 
+// The shortest text that reads back as the same value, so that a report
+// opened again is the report that was saved.
 QString number(double value)
 {
-    return QString::number(value, 'g', 12);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
+
+QString colourName(const QColor &colour)
+{
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+// The largest length (millimetres) or size (points) a page or text may have;
+// beyond it the preview's pixel sizes would overflow.
+constexpr double largestLength = 10000;
 
 } // namespace
 
@@ -54,8 +69,8 @@ QByteArray PreparedReport::toXml() const
                                                                         | int(item.frame.bottom) << 3));
             xml.writeAttribute(QStringLiteral("frameWidth"), number(item.frame.width));
             if (item.fill.isValid())
-                xml.writeAttribute(QStringLiteral("fill"), item.fill.name());
-            xml.writeAttribute(QStringLiteral("colour"), item.colour.name());
+                xml.writeAttribute(QStringLiteral("fill"), colourName(item.fill));
+            xml.writeAttribute(QStringLiteral("colour"), colourName(item.colour));
             if (item.number)
                 xml.writeAttribute(QStringLiteral("number"), number(*item.number));
             if (!item.format.isEmpty())
@@ -79,18 +94,39 @@ PreparedReport PreparedReport::fromXml(const QByteArray &data, const QString &fi
         throw ReportError(QStringLiteral("Файл «%1» не является подготовленным отчетом: строка %2: %3")
                                 .arg(QDir::toNativeSeparators(fileName)).arg(xml.lineNumber()).arg(fault));
     };
-    auto numbers = [&](const QString &name, int count) {
+    // Lengths and sizes: finite, and no larger than a page could be.
+    auto numbers = [&](const QString &name, int count, double least = -largestLength,
+                       double largest = largestLength) {
         const QStringList parts = xml.attributes().value(name).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QList<double> values;
         for (const QString &part : parts) {
             bool ok = false;
             values << part.toDouble(&ok);
-            if (!ok)
+            if (!ok || !std::isfinite(values.last()))
                 fail(QStringLiteral("атрибут %1 не является числом").arg(name));
+            if (values.last() < least || values.last() > largest)
+                fail(QStringLiteral("атрибут %1: число %2 вне пределов от %3 до %4")
+                         .arg(name, part).arg(least).arg(largest));
         }
         if (values.size() != count)
             fail(QStringLiteral("в атрибуте %1 нужно чисел: %2").arg(name).arg(count));
         return values;
+    };
+    auto colour = [&](const QString &name) {
+        const QColor result = QColor::fromString(xml.attributes().value(name).toString());
+        if (!result.isValid())
+            fail(QStringLiteral("атрибут %1 не является цветом").arg(name));
+        // Eight bits a channel, as the file is written ("#rrggbb" may also
+        // come as "#rrrgggbbb").
+        return QColor::fromRgba(result.rgba());
+    };
+    // Small whole numbers that pick one of a few choices.
+    auto choice = [&](const QString &name, int largest) {
+        bool ok = false;
+        const int value = xml.attributes().value(name).toInt(&ok);
+        if (!ok || value < 0 || value > largest)
+            fail(QStringLiteral("атрибут %1 вне пределов от 0 до %2").arg(name).arg(largest));
+        return value;
     };
     PreparedReport report;
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("preparedReport")
@@ -101,9 +137,9 @@ PreparedReport PreparedReport::fromXml(const QByteArray &data, const QString &fi
     report.title = xml.attributes().value(QLatin1String("title")).toString();
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("page")) {
-            report.page.size = {numbers(QStringLiteral("width"), 1)[0], numbers(QStringLiteral("height"), 1)[0]};
-            report.page.landscape = xml.attributes().value(QLatin1String("landscape")) == QLatin1String("1");
-            const QList<double> m = numbers(QStringLiteral("margins"), 4);
+            report.page.size = {numbers(QStringLiteral("width"), 1, 1)[0], numbers(QStringLiteral("height"), 1, 1)[0]};
+            report.page.landscape = choice(QStringLiteral("landscape"), 1) == 1;
+            const QList<double> m = numbers(QStringLiteral("margins"), 4, 0);
             report.page.margins = {m[0], m[1], m[2], m[3]};
             xml.skipCurrentElement();
         } else if (xml.name() == QLatin1String("sheet")) {
@@ -116,26 +152,29 @@ PreparedReport PreparedReport::fromXml(const QByteArray &data, const QString &fi
                 item.rect = QRectF(r[0], r[1], r[2], r[3]);
                 const auto attributes = xml.attributes();
                 item.font.family = attributes.value(QLatin1String("font")).toString();
-                item.font.size = numbers(QStringLiteral("size"), 1)[0];
-                const int style = attributes.value(QLatin1String("style")).toInt();
+                item.font.size = numbers(QStringLiteral("size"), 1, 1)[0];
+                const int style = choice(QStringLiteral("style"), 3);
                 item.font.bold = style & 1;
                 item.font.italic = style & 2;
-                const QList<double> align = numbers(QStringLiteral("align"), 2);
-                item.hAlign = HAlign(std::clamp(int(align[0]), 0, 2));
-                item.vAlign = VAlign(std::clamp(int(align[1]), 0, 2));
-                const int frame = attributes.value(QLatin1String("frame")).toInt();
+                const QList<double> align = numbers(QStringLiteral("align"), 2, 0, 2);
+                if (align[0] != std::trunc(align[0]) || align[1] != std::trunc(align[1]))
+                    fail(QStringLiteral("атрибут align не является парой целых чисел"));
+                item.hAlign = HAlign(int(align[0]));
+                item.vAlign = VAlign(int(align[1]));
+                const int frame = choice(QStringLiteral("frame"), 15);
                 item.frame.left = frame & 1;
                 item.frame.top = frame & 2;
                 item.frame.right = frame & 4;
                 item.frame.bottom = frame & 8;
-                item.frame.width = numbers(QStringLiteral("frameWidth"), 1)[0];
+                item.frame.width = numbers(QStringLiteral("frameWidth"), 1, 0)[0];
                 if (attributes.hasAttribute(QLatin1String("fill")))
-                    item.fill = QColor::fromString(attributes.value(QLatin1String("fill")).toString());
-                item.colour = QColor::fromString(attributes.value(QLatin1String("colour")).toString());
+                    item.fill = colour(QStringLiteral("fill"));
+                item.colour = colour(QStringLiteral("colour"));
                 if (attributes.hasAttribute(QLatin1String("number")))
-                    item.number = numbers(QStringLiteral("number"), 1)[0];
+                    item.number = numbers(QStringLiteral("number"), 1, -std::numeric_limits<double>::max(),
+                                          std::numeric_limits<double>::max())[0];
                 item.format = attributes.value(QLatin1String("format")).toString();
-                item.band = BandKind(std::clamp(attributes.value(QLatin1String("band")).toInt(), 0, 5));
+                item.band = BandKind(choice(QStringLiteral("band"), int(BandKind::PageFooter)));
                 while (xml.readNextStartElement()) {
                     if (xml.name() != QLatin1String("line"))
                         fail(QStringLiteral("неизвестный элемент <%1>").arg(xml.name()));

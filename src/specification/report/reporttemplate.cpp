@@ -5,15 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <cmath>
 
 namespace kvartson::report {
 
 namespace {
 
 const QString formatName = QStringLiteral("kvartson-report");
+// The largest length (millimetres) or size (points) a template may give.
+constexpr double largestValue = 10000;
 
 struct KindName
 {
@@ -93,8 +98,12 @@ private:
         }
         bool ok = false;
         const double value = text(name).toDouble(&ok);
-        if (!ok || value < 0)
+        if (!ok || !std::isfinite(value) || value < 0)
             fail(QStringLiteral("атрибут %1=\"%2\" не является числом не меньше нуля").arg(name, text(name)));
+        // Beyond this a page could not be shown or printed; the pixel sizes
+        // of the preview would overflow.
+        if (value > largestValue)
+            fail(QStringLiteral("атрибут %1=\"%2\" больше %3").arg(name, text(name)).arg(largestValue));
         return value;
     }
 
@@ -127,7 +136,9 @@ private:
         const QColor result = QColor::fromString(value);
         if (!result.isValid())
             fail(QStringLiteral("атрибут %1=\"%2\" не является цветом").arg(name, value));
-        return result;
+        // Eight bits a channel, as templates are written ("#rrggbb" may also
+        // come as "#rrrgggbbb").
+        return QColor::fromRgba(result.rgba());
     }
 
     PageSetup readPage()
@@ -237,9 +248,15 @@ private:
     QXmlStreamReader m_xml;
 };
 
+// The shortest text that reads back as the same value.
 QString number(double value)
 {
-    return QString::number(value, 'g', 10);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString colourName(const QColor &colour)
+{
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
 } // namespace
@@ -370,12 +387,13 @@ QByteArray ReportTemplate::toXml() const
                         sides << QStringLiteral("bottom");
                 }
                 xml.writeAttribute(QStringLiteral("frame"), sides.join(QLatin1Char(' ')));
-                xml.writeAttribute(QStringLiteral("frameWidth"), number(object.frame.width));
             }
+            if (object.frame.any() || object.frame.width != Frame().width)
+                xml.writeAttribute(QStringLiteral("frameWidth"), number(object.frame.width));
             if (object.fill.isValid())
-                xml.writeAttribute(QStringLiteral("fill"), object.fill.name());
+                xml.writeAttribute(QStringLiteral("fill"), colourName(object.fill));
             if (object.colour != QColor(Qt::black))
-                xml.writeAttribute(QStringLiteral("colour"), object.colour.name());
+                xml.writeAttribute(QStringLiteral("colour"), colourName(object.colour));
             if (!object.format.isEmpty())
                 xml.writeAttribute(QStringLiteral("format"), object.format);
             if (object.wrap)
