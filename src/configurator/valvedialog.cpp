@@ -211,9 +211,14 @@ void ValveDialog::setUpValveColumns(int volt)
     else
         m_valveList->setDropDownColumns({{code}, {spoold, 30}, {spooll, 30}});
     QTableView *view = m_valveList->dropDownView();
-    auto *centred = findChild<CentredDelegate *>();
-    if (!centred)
+    // Found by name: without Q_OBJECT of its own, findChild<CentredDelegate *>
+    // would take any styled delegate of the dialog for it.
+    const QString centredName = QStringLiteral("centredDelegate");
+    QStyledItemDelegate *centred = findChild<QStyledItemDelegate *>(centredName, Qt::FindDirectChildrenOnly);
+    if (!centred) {
         centred = new CentredDelegate(this);
+        centred->setObjectName(centredName);
+    }
     for (const QString &column : {spoold, spooll}) {
         const int index = m_valves->columnIndex(column);
         if (index >= 0)
