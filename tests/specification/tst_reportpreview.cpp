@@ -5,6 +5,7 @@
 
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
+#include "support/userinput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTest>
@@ -74,20 +82,55 @@ bool previewWith(const ReportRows &rows, const std::function<void(ReportPreview 
     return shown && seen;
 }
 
-// Answers the next file dialog with the given path, pressing its accept button.
-void answerFileDialog(const QString &path)
+template<typename T>
+void onNextModal(const std::function<void(T *)> &act)
 {
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [path, poll] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
+    QObject::connect(poll, &QTimer::timeout, poll, [act, poll] {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        act(window);
     });
     poll->start(20);
+}
+
+// Writes a path into a file dialog's name field and presses its accept
+// button. (QFileDialog::selectFile leaves the field alone while it has the
+// focus, which it has in a shown save dialog.)
+void acceptFileDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+}
+
+void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
+{
+    QAbstractButton *button = box->button(which);
+    QVERIFY2(button, qPrintable(box->text()));
+    button->click();
+}
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// pdfinfo's "Pages:" and "Page size:" lines.
+QString pdfInfo(const QString &path, const QString &key)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {path});
+    process.waitForFinished(60000);
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
 }
 
 template<typename T>
@@ -126,6 +169,14 @@ private slots:
     void brokenTemplateIsReported();
     void previewShowsEveryPageAtFullSizeAndNavigates();
     void exportThatCannotBeWrittenTellsTheUser();
+    void findReachesEveryLine_data();
+    void findReachesEveryLine();
+    void saveDialogAsksBeforeReplacingAFile_data();
+    void saveDialogAsksBeforeReplacingAFile();
+    void preparedReportSavedAndOpenedThroughTheDialogs();
+    void printsEveryPageOrARangeToAPdfFile_data();
+    void printsEveryPageOrARangeToAPdfFile();
+    void pageSetupLaysTheReportOutAnewAndReachesThePrinter();
 };
 
 void ReportPreviewTest::missingTemplateDoesNothing()
@@ -242,6 +293,221 @@ void ReportPreviewTest::exportThatCannotBeWrittenTellsTheUser()
     QVERIFY(!QFileInfo::exists(target));
 }
 
+void ReportPreviewTest::findReachesEveryLine_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("expectedPage"); // 0: the last page
+    QTest::newRow("last line on the last page") << QStringLiteral("KP-80") << 0;
+    QTest::newRow("first line") << QStringLiteral("KP-1") << 1;
+    QTest::newRow("total under the last line") << QStringLiteral("Итого") << 0;
+    QTest::newRow("words wrapped onto two lines") << QStringLiteral("длинным описанием, позиция 80") << 0;
+    QTest::newRow("other letter case") << QStringLiteral("kp-80") << 0;
+}
+
+void ReportPreviewTest::findReachesEveryLine()
+{
+    QFETCH(QString, what);
+    QFETCH(int, expectedPage);
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    ReportRows rows = lines(80);
+    rows.back().description = QStringLiteral("Гидрораспределитель с очень длинным описанием, позиция 80, исполнение для холодного климата");
+    QVERIFY(previewWith(rows, [&](ReportPreview *preview) {
+        const int pages = int(preview->report().pages.size());
+        const int page = expectedPage == 0 ? pages : expectedPage;
+        auto *findEdit = child<QLineEdit>(preview, "findEdit");
+        findEdit->setFocus();
+        kvartson::test::typeText(findEdit, what);
+        QTest::keyClick(findEdit, Qt::Key_Return);
+        QCOMPARE(child<QLabel>(preview, "statusLabel")->text(), QString());
+        QCOMPARE(preview->currentPage(), page);
+        QCOMPARE(child<QSpinBox>(preview, "pageNumber")->value(), page);
+        auto *view = child<ReportPageView>(preview, "pageView");
+        QCOMPARE(view->highlightedPage(), page - 1);
+        const LaidText &found = preview->report().pages[size_t(page - 1)].items[view->highlightedItem()];
+        QVERIFY2(found.lines.join(QLatin1Char(' ')).contains(what.section(QLatin1Char(' '), 0, 0), Qt::CaseInsensitive),
+                 qPrintable(found.text()));
+        // The found text is on the screen, not below the visible part of the page.
+        auto *area = child<QWidget>(preview, "pageArea");
+        const QPoint top = view->mapTo(area, QPoint(0, view->pageTop(page - 1)));
+        const double pixelsPerMm = view->screenPixelsPerMm() * view->zoom();
+        const int textTop = top.y() + int(found.rect.top() * pixelsPerMm);
+        const int textBottom = top.y() + int(found.rect.bottom() * pixelsPerMm);
+        QVERIFY2(textTop >= 0 && textBottom <= area->height(),
+                 qPrintable(QStringLiteral("%1..%2 of %3").arg(textTop).arg(textBottom).arg(area->height())));
+
+        // Searching on finds nothing more and says so.
+        QTest::keyClick(findEdit, Qt::Key_Return);
+        if (!what.startsWith(QStringLiteral("KP-1"))) {
+            QCOMPARE(view->highlightedPage(), page - 1);
+        }
+        findEdit->clear();
+        kvartson::test::typeText(findEdit, QStringLiteral("нет такого текста"));
+        QTest::keyClick(findEdit, Qt::Key_Return);
+        QCOMPARE(child<QLabel>(preview, "statusLabel")->text(), QStringLiteral("Текст «нет такого текста» не найден"));
+        QCOMPARE(view->highlightedPage(), -1);
+    }));
+}
+
+void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no keeps the file, the dialog stays") << false;
+    QTest::newRow("yes replaces it") << true;
+}
+
+void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile()
+{
+    QFETCH(bool, replace);
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString target = QDir::current().filePath(QStringLiteral("spez.pdf"));
+    writeFile(target, "old contents");
+    QString question;
+    bool dialogStayed = false;
+    QVERIFY(previewWith(lines(5), [&](ReportPreview *preview) {
+        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+            onNextModal<QMessageBox>([&, dialog](QMessageBox *box) {
+                question = box->text();
+                if (!replace) {
+                    onNextModal<QFileDialog>([&, dialog](QFileDialog *again) {
+                        dialogStayed = again == dialog;
+                        again->reject();
+                    });
+                }
+                clickButton(box, replace ? QMessageBox::Yes : QMessageBox::No);
+            });
+            acceptFileDialog(dialog, target);
+        });
+        triggerExport(preview, "exportPdfAction");
+    }));
+    QVERIFY2(question.contains(QStringLiteral("spez.pdf")), qPrintable(question));
+    if (replace) {
+        QVERIFY(fileContents(target).startsWith("%PDF-"));
+    } else {
+        QVERIFY(dialogStayed);
+        QCOMPARE(fileContents(target), QByteArray("old contents"));
+    }
+}
+
+void ReportPreviewTest::preparedReportSavedAndOpenedThroughTheDialogs()
+{
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString saved = QDir::current().filePath(QStringLiteral("prepared"));
+    PreparedReport shown;
+    QString status;
+    QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
+        shown = preview->report();
+        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("saveDialog"));
+            acceptFileDialog(dialog, saved); // the dialog adds the extension
+        });
+        QTest::mouseClick(child<QToolButton>(preview, "saveButton"), Qt::LeftButton);
+        status = child<QLabel>(preview, "statusLabel")->text();
+    }));
+    const QString file = saved + QLatin1Char('.') + PreparedReport::fileExtension;
+    QVERIFY2(QFileInfo::exists(file), qPrintable(file + QLatin1Char(' ') + status));
+
+    // Another specification's preview opens the saved one as it was.
+    MessageBoxWatcher boxes;
+    QVERIFY(previewWith(lines(2), [&](ReportPreview *preview) {
+        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("openDialog"));
+            acceptFileDialog(dialog, file);
+        });
+        QTest::mouseClick(child<QToolButton>(preview, "openButton"), Qt::LeftButton);
+        QCOMPARE(preview->report(), shown);
+        QCOMPARE(child<QLabel>(preview, "pageCountLabel")->text(), QStringLiteral("из %1").arg(shown.pages.size()));
+        QTest::mouseClick(child<QToolButton>(preview, "lastPageButton"), Qt::LeftButton);
+        QCOMPARE(preview->currentPage(), int(shown.pages.size()));
+    }));
+    QCOMPARE(boxes.texts(), QStringList());
+}
+
+void ReportPreviewTest::printsEveryPageOrARangeToAPdfFile_data()
+{
+    QTest::addColumn<int>("from"); // 0: every page
+    QTest::addColumn<int>("to");
+    QTest::newRow("every page") << 0 << 0;
+    QTest::newRow("pages 1 to 2") << 1 << 2;
+}
+
+void ReportPreviewTest::printsEveryPageOrARangeToAPdfFile()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString target = QDir::current().filePath(QStringLiteral("printed.pdf"));
+    int pages = 0;
+    QString status;
+    QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
+        pages = int(preview->report().pages.size());
+        onNextModal<QPrintDialog>([&](QPrintDialog *dialog) {
+            // No printer on this machine: the dialog prints to a file.
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            QVERIFY(fileName);
+            fileName->setText(target);
+            if (from > 0) {
+                dialog->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(from);
+                dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(to);
+            }
+            dialog->accept();
+        });
+        QTest::mouseClick(child<QToolButton>(preview, "printButton"), Qt::LeftButton);
+        status = child<QLabel>(preview, "statusLabel")->text();
+    }));
+    QVERIFY2(QFileInfo::exists(target), qPrintable(status));
+    const int printed = from > 0 ? to - from + 1 : pages;
+    QCOMPARE(pdfInfo(target, QStringLiteral("Pages")).toInt(), printed);
+    QCOMPARE(pdfInfo(target, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    const QString text = pdfText(target);
+    QVERIFY(pages >= 3);
+    QCOMPARE(text.contains(QStringLiteral("KP-80")), from == 0);
+    QVERIFY(text.contains(QStringLiteral("Страница 2 из %1").arg(pages)));
+    QCOMPARE(text.contains(QStringLiteral("Страница %1 из %1").arg(pages)), from == 0);
+}
+
+void ReportPreviewTest::pageSetupLaysTheReportOutAnewAndReachesThePrinter()
+{
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString target = QDir::current().filePath(QStringLiteral("landscape.pdf"));
+    int portraitPages = 0;
+    QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
+        portraitPages = int(preview->report().pages.size());
+        onNextModal<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+            dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->click();
+            auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"));
+            units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+            dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftMargin"))->setValue(30);
+            dialog->accept();
+        });
+        QTest::mouseClick(child<QToolButton>(preview, "pageSetupButton"), Qt::LeftButton);
+        const PreparedReport &report = preview->report();
+        QVERIFY(report.page.landscape);
+        QCOMPARE(report.page.orientedSize(), QSizeF(297, 210));
+        QVERIFY(std::abs(report.page.margins.left() - 30) < 0.01);
+        QVERIFY2(int(report.pages.size()) > portraitPages, qPrintable(QString::number(report.pages.size())));
+        QCOMPARE(child<QLabel>(preview, "pageCountLabel")->text(), QStringLiteral("из %1").arg(report.pages.size()));
+        double left = 1000;
+        for (const LaidPage &page : report.pages)
+            for (const LaidText &item : page.items) {
+                left = std::min(left, item.rect.left());
+                QVERIFY2(item.rect.bottom() <= 210 + 0.01, qPrintable(item.text()));
+            }
+        QVERIFY(std::abs(left - 30) < 0.01);
+
+        onNextModal<QPrintDialog>([&](QPrintDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(target);
+            dialog->accept();
+        });
+        QTest::mouseClick(child<QToolButton>(preview, "printButton"), Qt::LeftButton);
+    }));
+    QCOMPARE(pdfInfo(target, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+}
 
 QTEST_MAIN(ReportPreviewTest)
 #include "tst_reportpreview.moc"

@@ -22,6 +22,8 @@ public:
     double zoom() const { return m_zoom; }
     // Marks one text of one page, as found by the search; page -1 clears.
     void setHighlight(int page, size_t item);
+    int highlightedPage() const { return m_highlightPage; }
+    size_t highlightedItem() const { return m_highlightItem; }
 
     // Pixels per millimetre at zoom 1 on this screen.
     double screenPixelsPerMm() const;

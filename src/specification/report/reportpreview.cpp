@@ -29,6 +29,17 @@ namespace {
 
 constexpr double zoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
 
+// A wrapped text is found as the user reads it: a line break stands for the
+// blank it replaced, or for nothing where a long word was broken.
+bool containsText(const LaidText &item, const QString &what)
+{
+    const QString wanted = what.simplified();
+    if (wanted.isEmpty())
+        return false;
+    return item.lines.join(QLatin1Char(' ')).simplified().contains(wanted, Qt::CaseInsensitive)
+           || item.lines.join(QString()).simplified().contains(wanted, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(QWidget *parent)
@@ -151,6 +162,7 @@ void ReportPreview::showReport()
     m_foundPage = 0;
     m_foundItem = -1;
     m_view->setReport(&m_report);
+    m_currentPage = pageAtScrollPosition();
     const int pages = int(m_report.pages.size());
     ui->outlineList->blockSignals(true);
     ui->outlineList->clear();
@@ -165,6 +177,11 @@ void ReportPreview::showReport()
 
 int ReportPreview::currentPage() const
 {
+    return m_currentPage;
+}
+
+int ReportPreview::pageAtScrollPosition() const
+{
     return m_view->pageAt(ui->pageArea->verticalScrollBar()->value() + ui->pageArea->viewport()->height() / 3) + 1;
 }
 
@@ -174,19 +191,28 @@ void ReportPreview::goToPage(int page)
     if (pages == 0)
         return;
     page = std::clamp(page, 1, pages);
-    ui->pageArea->verticalScrollBar()->setValue(m_view->pageTop(page - 1) - ReportPageView::gap / 2);
+    scrollTo(page, [&] {
+        ui->pageArea->verticalScrollBar()->setValue(m_view->pageTop(page - 1) - ReportPageView::gap / 2);
+    });
+}
+
+void ReportPreview::scrollTo(int page, const std::function<void()> &scroll)
+{
+    // The last pages may not scroll to the top, and a found text may stand
+    // low on its page: the page the program went to counts as shown, not the
+    // one that happens to fill the upper part of the view.
+    m_scrollingToPage = true;
+    scroll();
+    m_scrollingToPage = false;
+    m_currentPage = page;
     updatePageControls();
-    // The last pages may not scroll to the top: the page still counts as shown.
-    if (currentPage() != page) {
-        ui->pageNumber->setValue(page);
-        ui->outlineList->blockSignals(true);
-        ui->outlineList->setCurrentRow(page - 1);
-        ui->outlineList->blockSignals(false);
-    }
 }
 
 void ReportPreview::onScrolled()
 {
+    if (m_scrollingToPage)
+        return;
+    m_currentPage = pageAtScrollPosition();
     updatePageControls();
 }
 
@@ -238,20 +264,21 @@ bool ReportPreview::findNext(const QString &what)
         m_foundItem = -1;
     }
     const int pages = int(m_report.pages.size());
-    for (int step = 0; step <= pages; ++step) {
-        const int page = (m_foundPage + step) % std::max(1, pages);
+    for (int step = 0; pages > 0 && step <= pages; ++step) {
+        const int page = (m_foundPage + step) % pages;
         const auto &items = m_report.pages[size_t(page)].items;
         const int from = step == 0 ? m_foundItem + 1 : 0;
         for (int i = from; i < int(items.size()); ++i)
-            if (items[size_t(i)].text().contains(what, Qt::CaseInsensitive)) {
+            if (containsText(items[size_t(i)], what)) {
                 m_foundPage = page;
                 m_foundItem = i;
                 m_view->setHighlight(page, size_t(i));
                 const double y = items[size_t(i)].rect.center().y() * m_view->screenPixelsPerMm() * zoom();
-                ui->pageArea->ensureVisible(ui->pageArea->horizontalScrollBar()->value(),
-                                            m_view->pageTop(page) + int(y), 0,
-                                            ui->pageArea->viewport()->height() / 3);
-                updatePageControls();
+                scrollTo(page + 1, [&] {
+                    ui->pageArea->ensureVisible(ui->pageArea->horizontalScrollBar()->value(),
+                                                m_view->pageTop(page) + int(y), 0,
+                                                ui->pageArea->viewport()->height() / 3);
+                });
                 ui->statusLabel->clear();
                 return true;
             }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,8 @@ private:
     void showReport();
     void updatePageControls();
     void onScrolled();
+    int pageAtScrollPosition() const;
+    void scrollTo(int page, const std::function<void()> &scroll);
     void print();
     void pageSetup();
     void openPreparedReport();
@@ -78,6 +81,8 @@ private:
     QDate m_date;
     std::unique_ptr<QPrinter> m_printer;
     QString m_folder;
+    int m_currentPage = 1;
+    bool m_scrollingToPage = false;
     int m_foundPage = 0;
     int m_foundItem = -1;
     QString m_lastSearch;
