@@ -171,7 +171,10 @@ void ReportPreview::showReport()
     ui->outlineList->blockSignals(false);
     ui->pageNumber->setMaximum(std::max(1, pages));
     ui->pageCountLabel->setText(QStringLiteral("из %1").arg(pages));
-    ui->outlineList->setFixedWidth(std::max(120, ui->outlineList->sizeHintForColumn(0) + 30));
+    // The outline takes the width of its longest entry and the pages the rest;
+    // a fixed width left an empty strip beside the list.
+    const int outlineWidth = std::max(120, ui->outlineList->sizeHintForColumn(0) + 30);
+    ui->splitter->setSizes({outlineWidth, std::max(1, ui->splitter->width() - outlineWidth)});
     updatePageControls();
 }
 
