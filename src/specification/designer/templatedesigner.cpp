@@ -88,8 +88,15 @@ TemplateDesigner::~TemplateDesigner()
 {
     // The items go before the document whose signals they follow.
     ui->canvas->setScene(nullptr);
+    // A scene deleting its items tells of the emptied selection from its
+    // base class's destructor: by then it is no TemplateScene to ask.
+    m_scene->disconnect(this);
     delete m_scene;
     m_scene = nullptr;
+    // The document and its history go with the dialog's children, after this
+    // destructor; what they tell on the way must not reach it.
+    m_document->undoStack()->disconnect(this);
+    m_document->disconnect(this);
 }
 
 TemplateCanvas *TemplateDesigner::canvas() const
