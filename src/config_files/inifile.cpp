@@ -178,7 +178,13 @@ std::optional<QString> IniFile::rawValue(const QString &section, const QString &
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    return rawValue(section, key).value_or(defaultValue);
+    const auto value = rawValue(section, key);
+    if (!value)
+        return defaultValue;
+    // A lone carriage return inside a line reads as the blank it is written
+    // as, so that a value read and written again reads back the same.
+    QString text = *value;
+    return text.replace(u'\r', u' ');
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
