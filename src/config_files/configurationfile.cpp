@@ -130,7 +130,9 @@ Configuration ConfigurationFile::read(const QString &filePath)
     c.unloading = file.readInteger("block", "type") != 0;
     if (c.unloading) {
         c.reliefValve = file.readInteger("block", "poppet");
-        c.coil = file.readInteger("block", "coil");
+        // A coil belongs to a relief valve: without one it is written as 0,
+        // and read so, whatever a hand-edited file says.
+        c.coil = c.reliefValve != 0 ? file.readInteger("block", "coil") : 0;
     }
     c.tankType = file.readInteger("tank", "type");
     c.tank = file.readInteger("tank", "volume");
