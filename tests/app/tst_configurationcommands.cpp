@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "catalogue/lookuplist.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -33,17 +33,9 @@ class ConfigurationCommandsTest : public QObject
     // the user's part.
     void runWithDialog(const char *action, const std::function<void(QFileDialog *)> &user)
     {
-        bool seen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            seen = true;
-            user(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const auto dialog = onModal<QFileDialog>(user);
         fixture->find<QAction>(QLatin1String(action))->trigger();
-        QVERIFY(seen);
+        QVERIFY(dialog.seen());
     }
 
     // Types the name into the dialog's name field and presses Enter.
@@ -133,13 +125,12 @@ private slots:
         for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
             QString question;
             runWithDialog("N22", [&](QFileDialog *dialog) {
-                QTimer::singleShot(0, this, [&] {
-                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                    QVERIFY(box);
+                const auto box = onModal<QMessageBox>([&](QMessageBox *box) {
                     question = box->text();
                     box->button(answer)->click();
                 });
                 typeName(dialog, path("unit"));
+                QVERIFY(box.seen());
             });
             QVERIFY(question.contains(QStringLiteral("unit.hpk")));
             if (answer == QMessageBox::No)

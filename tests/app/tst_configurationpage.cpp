@@ -4,6 +4,7 @@
 #include "catalogue/lookuplist.h"
 #include "config_files/inifile.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
@@ -19,7 +20,6 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -65,16 +65,9 @@ class ConfigurationPageTest : public QObject
     // a dialog the steps leave open is cancelled, so a failure never hangs.
     void withDialog(const char *button, const char *dialogName, const std::function<void(QDialog *)> &steps)
     {
-        auto *dialog = fixture->find<QDialog>(QLatin1String(dialogName));
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            ran = true;
-            steps(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const auto dialog = onModal<QDialog>(steps, {.objectName = QLatin1String(dialogName)});
         QTest::mouseClick(page()->findChild<QToolButton *>(QLatin1String(button)), Qt::LeftButton);
-        QVERIFY2(ran, button);
+        QVERIFY2(dialog.seen(), button);
     }
 
     static void fillRow(QDialog *dialog, const QList<QPair<const char *, QString>> &picks, const QString &quantity)

@@ -5,6 +5,7 @@
 #include "catalogue/reportlines.h"
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -64,16 +64,15 @@ class SpecificationButtonTest : public QObject
 
     void addPlate(const QString &plate, const QString &quantity)
     {
-        auto *dialog = fixture->find<QDialog>(QStringLiteral("f_userplate"));
-        QTimer::singleShot(0, dialog, [&] {
-            pick(dialog->findChild<LookupList *>(QStringLiteral("DBLookupComboboxEh2")), plate);
-            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DBEditEh1"));
-            field->setFocus();
-            typeText(field, quantity);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const auto dialog = onModal<QDialog>(
+            [&](QDialog *dialog) {
+                pick(dialog->findChild<LookupList *>(QStringLiteral("DBLookupComboboxEh2")), plate);
+                auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DBEditEh1"));
+                field->setFocus();
+                typeText(field, quantity);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+            },
+            {.objectName = QStringLiteral("f_userplate")});
         QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
     }
 

@@ -5,6 +5,7 @@
 #include "catalogue/editortablemodel.h"
 #include "catalogue/textcollation.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/testcatalogue.h"
 
@@ -48,27 +49,12 @@ struct PasswordBoxSeen
     bool okIsDefault = false;
 };
 
-// Answers the password box as a user does: types into its field and presses a key.
-class PasswordTyper : public QObject
+// Answers the password box as a user does: types into its field and presses
+// a key; records what the box showed.
+[[nodiscard]] ModalSteps typePassword(const QString &password, Qt::Key key, PasswordBoxSeen &seen)
 {
-public:
-    PasswordTyper(const QString &password, Qt::Key key)
-        : m_password(password), m_key(key)
-    {
-        connect(&m_timer, &QTimer::timeout, this, &PasswordTyper::poll);
-        m_timer.start(20);
-    }
-
-    PasswordBoxSeen seen;
-
-private:
-    void poll()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QInputDialog *>(widget);
-            if (!box || !box->isVisible() || box->objectName() != QLatin1String("PasswordBox"))
-                continue;
-            m_timer.stop();
+    return onModal<QInputDialog>(
+        [password, key, &seen](QInputDialog *box) {
             auto *field = box->findChild<QLineEdit *>(QStringLiteral("PasswordText"));
             if (!field)
                 qFatal("password field missing");
@@ -82,17 +68,12 @@ private:
             seen.okText = buttons->button(QDialogButtonBox::Ok)->text();
             seen.cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
             seen.okIsDefault = buttons->button(QDialogButtonBox::Ok)->isDefault();
-            QTest::keyClicks(field, m_password);
+            QTest::keyClicks(field, password);
             seen.shownText = field->displayText();
-            QTest::keyClick(field, m_key);
-            return;
-        }
-    }
-
-    QString m_password;
-    Qt::Key m_key;
-    QTimer m_timer;
-};
+            QTest::keyClick(field, key);
+        },
+        {.objectName = QStringLiteral("PasswordBox")});
+}
 
 // Presses the given button of every question box that opens, recording its text.
 class QuestionAnswerer : public QObject
@@ -163,29 +144,26 @@ PasswordBoxSeen chooseEntry(const ProgramFixture &fixture, const QString &action
                             const std::function<void(CatalogueEditor *)> &whileOpen = {},
                             Qt::Key key = Qt::Key_Return)
 {
-    PasswordTyper typer(password, key);
-    CatalogueEditor *editor = editorOf(fixture);
-    bool ran = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, editor, [&] {
-        if (ran || !editor->isVisible())
-            return;
-        ran = true;
-        watch.stop();
-        // Its shortcuts (Ctrl+F) work only once the window is active, which
-        // a slow (sanitizer) build reaches some events after showing it.
-        QTest::qWaitForWindowActive(editor);
-        if (whileOpen)
-            whileOpen(editor);
-        if (editor->isVisible())
-            editor->close();
-    });
-    watch.start(20);
+    PasswordBoxSeen seen;
+    const auto passwordBox = typePassword(password, key, seen);
+    // The steps close the editor as a user does, which may ask first and
+    // may leave it open: it is left to them.
+    const auto editorSteps = onModal<CatalogueEditor>(
+        [&](CatalogueEditor *editor) {
+            // Its shortcuts (Ctrl+F) work only once the window is active, which
+            // a slow (sanitizer) build reaches some events after showing it.
+            (void)QTest::qWaitForWindowActive(editor);
+            if (whileOpen)
+                whileOpen(editor);
+            if (editor->isVisible())
+                editor->close();
+        },
+        {.objectName = QStringLiteral("f_edit"), .closeLeftOpen = false});
     QAction *entry = fixture.find<QAction>(action);
     if (!entry)
         qFatal("no menu entry %s", qPrintable(action));
     entry->trigger();
-    return typer.seen;
+    return seen;
 }
 
 const QString Password = QStringLiteral("quartzline");

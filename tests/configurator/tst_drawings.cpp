@@ -4,6 +4,7 @@
 #include "configurator/drawingsgroup.h"
 #include "configurator/drawingwindow.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <optional>
 
@@ -348,19 +348,14 @@ private slots:
         QAction *print = picture->actions().first();
         QCOMPARE(print->text(), QStringLiteral("Печать"));
 
-        bool dialogSeen = false;
-        QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            dialogSeen = dialog != nullptr;
-            if (!dialog)
-                return;
+        const auto dialog = onModal<QPrintDialog>([&](QPrintDialog *dialog) {
             if (confirm)
                 dialog->accept();
             else
                 dialog->reject();
         });
         print->trigger();
-        QVERIFY(dialogSeen);
+        QVERIFY(dialog.seen());
         QCOMPARE(QFile::exists(pdf), confirm);
         if (confirm)
             QVERIFY(QFileInfo(pdf).size() > 1000);
@@ -372,10 +367,7 @@ private slots:
         const QString pdf = output.filePath(QStringLiteral("missing folder/drawing.pdf"));
         window()->printer()->setOutputFileName(pdf);
         MessageBoxWatcher watcher;
-        QTimer::singleShot(0, [] {
-            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
-                dialog->accept();
-        });
+        const auto dialog = onModal<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
         window()->printAction()->trigger();
         QCOMPARE(watcher.texts(), QStringList(QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(pdf))));
         QVERIFY(!QFile::exists(pdf));

@@ -2,6 +2,7 @@
 #include "catalogue/lookuplist.h"
 #include "configurator/componentpicture.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
@@ -20,7 +21,6 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -86,15 +86,9 @@ class ValvesTest : public QObject
     // a dialog the steps leave open is cancelled, so a failure never hangs.
     void withDialog(const char *button, QDialog *dialog, const std::function<void(QDialog *)> &steps)
     {
-        bool ran = false;
-        QTimer::singleShot(0, dialog, [&] {
-            ran = true;
-            steps(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
+        const auto shown = onModal<QDialog>(steps, {.objectName = dialog->objectName()});
         QTest::mouseClick(inGroup<QToolButton>(button), Qt::LeftButton);
-        QVERIFY2(ran, button);
+        QVERIFY2(shown.seen(), button);
         QVERIFY(!dialog->isVisible());
     }
 
@@ -133,17 +127,10 @@ class ValvesTest : public QObject
     QString answerNextBox(QMessageBox::StandardButton answer, const std::function<void()> &action)
     {
         QString text;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(widget);
-                if (box && box->isVisible()) {
-                    text = box->windowTitle() + QLatin1Char('|') + box->text();
-                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
-                }
-            }
+        const auto box = onModal<QMessageBox>([&](QMessageBox *box) {
+            text = box->windowTitle() + QLatin1Char('|') + box->text();
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
         });
-        timer.start(20);
         action();
         return text;
     }

@@ -4,6 +4,7 @@
 #include "specification/report/reporttemplate.h"
 
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
@@ -25,14 +26,16 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 using namespace kvartson;
 using namespace kvartson::report;
 using kvartson::test::MessageBoxWatcher;
+using kvartson::test::ModalSteps;
+using kvartson::test::onModal;
 using kvartson::test::WorkingDirectory;
 
 namespace {
@@ -63,38 +66,9 @@ void writeFile(const QString &path, const QByteArray &data)
 // Runs steps on the preview once it is shown, as a user would, then closes it.
 bool previewWith(const ReportRows &rows, const std::function<void(ReportPreview *)> &steps)
 {
-    bool seen = false;
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen = true;
-        steps(preview);
-        preview->close();
-    });
-    poll->start(20);
+    const auto preview = kvartson::test::onModal<ReportPreview>(steps);
     const bool shown = previewSpecification(nullptr, QDir::currentPath(), rows);
-    if (!seen)
-        delete poll;
-    return shown && seen;
-}
-
-template<typename T>
-void onNextModal(const std::function<void(T *)> &act)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [act, poll] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(window);
-    });
-    poll->start(20);
+    return shown && preview.seen();
 }
 
 // Writes a path into a file dialog's name field and presses its accept
@@ -366,19 +340,25 @@ void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile()
     QString question;
     bool dialogStayed = false;
     QVERIFY(previewWith(lines(5), [&](ReportPreview *preview) {
-        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
-            onNextModal<QMessageBox>([&, dialog](QMessageBox *box) {
-                question = box->text();
-                if (!replace) {
-                    onNextModal<QFileDialog>([&, dialog](QFileDialog *again) {
-                        dialogStayed = again == dialog;
-                        again->reject();
-                    });
-                }
-                clickButton(box, replace ? QMessageBox::Yes : QMessageBox::No);
-            });
-            acceptFileDialog(dialog, target);
+        QFileDialog *asked = nullptr;
+        std::optional<ModalSteps> sameDialogAgain;
+        const auto replaceQuestion = onModal<QMessageBox>([&](QMessageBox *box) {
+            question = box->text();
+            if (!replace) {
+                sameDialogAgain = onModal<QFileDialog>([&](QFileDialog *again) {
+                    dialogStayed = again == asked;
+                    again->reject();
+                });
+            }
+            clickButton(box, replace ? QMessageBox::Yes : QMessageBox::No);
         });
+        // The accept is posted to the dialog: it is still open when the steps end.
+        const auto saveDialog = onModal<QFileDialog>(
+            [&](QFileDialog *dialog) {
+                asked = dialog;
+                acceptFileDialog(dialog, target);
+            },
+            {.closeLeftOpen = false});
         triggerExport(preview, "exportPdfAction");
     }));
     QVERIFY2(question.contains(QStringLiteral("spez.pdf")), qPrintable(question));
@@ -399,10 +379,12 @@ void ReportPreviewTest::preparedReportSavedAndOpenedThroughTheDialogs()
     QString status;
     QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
         shown = preview->report();
-        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
-            QCOMPARE(dialog->objectName(), QStringLiteral("saveDialog"));
-            acceptFileDialog(dialog, saved); // the dialog adds the extension
-        });
+        const auto saveDialog = onModal<QFileDialog>(
+            [&](QFileDialog *dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("saveDialog"));
+                acceptFileDialog(dialog, saved); // the dialog adds the extension
+            },
+            {.closeLeftOpen = false});
         QTest::mouseClick(child<QToolButton>(preview, "saveButton"), Qt::LeftButton);
         status = child<QLabel>(preview, "statusLabel")->text();
     }));
@@ -412,10 +394,12 @@ void ReportPreviewTest::preparedReportSavedAndOpenedThroughTheDialogs()
     // Another specification's preview opens the saved one as it was.
     MessageBoxWatcher boxes;
     QVERIFY(previewWith(lines(2), [&](ReportPreview *preview) {
-        onNextModal<QFileDialog>([&](QFileDialog *dialog) {
-            QCOMPARE(dialog->objectName(), QStringLiteral("openDialog"));
-            acceptFileDialog(dialog, file);
-        });
+        const auto openDialog = onModal<QFileDialog>(
+            [&](QFileDialog *dialog) {
+                QCOMPARE(dialog->objectName(), QStringLiteral("openDialog"));
+                acceptFileDialog(dialog, file);
+            },
+            {.closeLeftOpen = false});
         QTest::mouseClick(child<QToolButton>(preview, "openButton"), Qt::LeftButton);
         QCOMPARE(preview->report(), shown);
         QCOMPARE(child<QLabel>(preview, "pageCountLabel")->text(), QStringLiteral("из %1").arg(shown.pages.size()));
@@ -444,7 +428,7 @@ void ReportPreviewTest::printsEveryPageOrARangeToAPdfFile()
     QString status;
     QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
         pages = int(preview->report().pages.size());
-        onNextModal<QPrintDialog>([&](QPrintDialog *dialog) {
+        const auto printDialog = onModal<QPrintDialog>([&](QPrintDialog *dialog) {
             // No printer on this machine: the dialog prints to a file.
             auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
             QVERIFY(fileName);
@@ -478,7 +462,7 @@ void ReportPreviewTest::pageSetupLaysTheReportOutAnewAndReachesThePrinter()
     int portraitPages = 0;
     QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) {
         portraitPages = int(preview->report().pages.size());
-        onNextModal<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
+        const auto pageSetup = onModal<QPageSetupDialog>([&](QPageSetupDialog *dialog) {
             dialog->findChild<QRadioButton *>(QStringLiteral("landscape"))->click();
             auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"));
             units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
@@ -500,7 +484,7 @@ void ReportPreviewTest::pageSetupLaysTheReportOutAnewAndReachesThePrinter()
             }
         QVERIFY(std::abs(left - 30) < 0.01);
 
-        onNextModal<QPrintDialog>([&](QPrintDialog *dialog) {
+        const auto printDialog = onModal<QPrintDialog>([&](QPrintDialog *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(target);
             dialog->accept();
         });

@@ -9,13 +9,13 @@
 #include "specification/specificationgrid.h"
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -609,29 +609,18 @@ private slots:
     {
         build({line(1, 3, 100.0), line(2, 1, 12.345)});
         MessageBoxWatcher boxes;
-        bool previewSeen = false;
-        auto closePreview = [&] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (auto *preview = qobject_cast<report::ReportPreview *>(widget); preview && preview->isVisible()) {
-                    previewSeen = true;
-                    preview->reject();
-                }
-            }
-        };
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, closePreview);
-        poll.start(50);
+        const auto preview = onModal<report::ReportPreview>([](report::ReportPreview *preview) { preview->reject(); });
 
         click("SpeedButton1");
         QTest::qWait(200);
-        QVERIFY(!previewSeen);
+        QVERIFY(!preview.seen());
         QCOMPARE(boxes.texts(), QStringList());
 
         QDir().mkpath(QStringLiteral("Reports"));
         const QString shipped = QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(QStringLiteral("data/reports/spez.ktpl"));
         QVERIFY(QFile::copy(shipped, report::templateRelativePath()));
         click("SpeedButton1");
-        QTRY_VERIFY(previewSeen);
+        QTRY_VERIFY(preview.seen());
         QCOMPARE(boxes.texts(), QStringList());
     }
 };

@@ -9,6 +9,7 @@
 #include "specification/report/reporttemplate.h"
 
 #include "support/messageboxwatcher.h"
+#include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
 
@@ -26,11 +27,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -40,6 +39,8 @@ using namespace kvartson;
 using namespace kvartson::designer;
 using namespace kvartson::report;
 using kvartson::test::MessageBoxWatcher;
+using kvartson::test::ModalSteps;
+using kvartson::test::onModal;
 using kvartson::test::ProgramFixture;
 
 namespace {
@@ -76,39 +77,18 @@ T *child(QWidget *parent, const char *name)
 // shown; closes it afterwards without asking. False when no designer opened.
 bool designWith(ProgramFixture &program, const std::function<void(TemplateDesigner *)> &steps)
 {
-    bool seen = false;
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        auto *designer = qobject_cast<TemplateDesigner *>(QApplication::activeModalWidget());
-        if (!designer)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen = true;
-        steps(designer);
-        if (designer->isVisible())
-            designer->done(QDialog::Rejected);
-    });
-    poll->start(20);
+    const auto designer = onModal<TemplateDesigner>(steps);
     program.find<QAction>(QStringLiteral("N17"))->trigger();
-    if (!seen) {
-        // Let a designer that is still on its way show itself before the poll goes.
+    if (!designer.seen())
+        // Let a designer that is still on its way show itself before the wait ends.
         QTest::qWait(100);
-        delete poll;
-    }
-    return seen;
+    return designer.seen();
 }
 
 // Presses the button with the given text on the next message box.
-void answerNextBox(const QString &button)
+[[nodiscard]] ModalSteps answerNextBox(const QString &button)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [button, poll] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    return onModal<QMessageBox>([button](QMessageBox *box) {
         for (QAbstractButton *candidate : box->buttons())
             if (candidate->text() == button) {
                 candidate->click();
@@ -117,35 +97,23 @@ void answerNextBox(const QString &button)
         qWarning() << "no button" << button << "in" << box->text();
         box->reject();
     });
-    poll->start(20);
 }
 
 // Answers the next file dialog with the given path, pressing its accept button.
-// The dialog is answered on the second look, when its own event loop runs, and
-// the file is chosen and accepted at once, so that the dialog's late selection
+// The file is chosen and accepted at once, so that the dialog's late selection
 // of the file it opened on cannot come in between.
-void answerFileDialog(const QString &path)
+[[nodiscard]] ModalSteps answerFileDialog(const QString &path)
 {
-    auto *poll = new QTimer;
-    auto seen = std::make_shared<QPointer<QFileDialog>>();
-    QObject::connect(poll, &QTimer::timeout, poll, [path, poll, seen] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (seen->data() != dialog) {
-            *seen = dialog;
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        // The dialog keeps its name field while the field has the focus: the
-        // name goes there, as a user types it.
-        dialog->selectFile(path);
-        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            name->setText(QFileInfo(path).fileName());
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-    });
-    poll->start(20);
+    return onModal<QFileDialog>(
+        [path](QFileDialog *dialog) {
+            // The dialog keeps its name field while the field has the focus: the
+            // name goes there, as a user types it.
+            dialog->selectFile(path);
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).fileName());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        },
+        {.looks = 2});
 }
 
 ObjectRef find(TemplateDesigner *designer, const QString &name)
@@ -484,21 +452,9 @@ void TemplateDesignerTest::previewEditCommandOpensTheDesignerAndShowsWhatWasSave
     installShippedTemplate();
     bool previewSeen = false;
     bool designerSeen = false;
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    const auto previewSteps = onModal<ReportPreview>([&](ReportPreview *preview) {
         previewSeen = true;
-        auto *designerPoll = new QTimer;
-        QObject::connect(designerPoll, &QTimer::timeout, designerPoll, [&, designerPoll] {
-            auto *designer = qobject_cast<TemplateDesigner *>(QApplication::activeModalWidget());
-            if (!designer)
-                return;
-            designerPoll->stop();
-            designerPoll->deleteLater();
+        const auto designerSteps = onModal<TemplateDesigner>([&](TemplateDesigner *designer) {
             designerSeen = true;
             const ObjectRef title = find(designer, QStringLiteral("Title"));
             selectByClick(designer, title);
@@ -509,7 +465,6 @@ void TemplateDesignerTest::previewEditCommandOpensTheDesignerAndShowsWhatWasSave
             child<QToolButton>(designer, "saveButton")->click();
             child<QPushButton>(designer, "closeButton")->click();
         });
-        designerPoll->start(20);
         auto *edit = child<QToolButton>(preview, "editButton");
         QVERIFY(edit->isEnabled());
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -517,7 +472,6 @@ void TemplateDesignerTest::previewEditCommandOpensTheDesignerAndShowsWhatWasSave
         QVERIFY(preview->report().pages.front().text().contains(QStringLiteral("Коммерческое предложение")));
         preview->close();
     });
-    poll->start(20);
     previewSpecification(nullptr, QDir::currentPath(), sampleRows());
     QVERIFY(previewSeen);
     QVERIFY(designerSeen);
@@ -571,15 +525,17 @@ void TemplateDesignerTest::saveAsWritesANewFileAndLeavesTheOldOne()
         selectByClick(designer, ref);
         QTest::keyClick(designer->canvas(), Qt::Key_Left);
         // Below a regular file nothing can be written: the user is told, nothing changes.
-        answerFileDialog(QDir::current().filePath(templateRelativePath() + QStringLiteral("/копия.ktpl")));
-        child<QToolButton>(designer, "saveAsButton")->click();
+        {
+            const auto dialog = answerFileDialog(QDir::current().filePath(templateRelativePath() + QStringLiteral("/копия.ktpl")));
+            child<QToolButton>(designer, "saveAsButton")->click();
+        }
         QTRY_COMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().constFirst().contains(QDir::toNativeSeparators(templateRelativePath() + QLatin1Char('/'))),
                  qPrintable(boxes.texts().constFirst()));
         QVERIFY(designer->isWindowModified());
         QVERIFY(designer->document()->filePath().endsWith(templateRelativePath()));
 
-        answerFileDialog(copy);
+        const auto dialog = answerFileDialog(copy);
         child<QToolButton>(designer, "saveAsButton")->click();
         QVERIFY(!designer->isWindowModified());
         QCOMPARE(designer->document()->filePath(), copy);
@@ -613,7 +569,7 @@ void TemplateDesignerTest::closingWithUnsavedChangesAsks()
         selectByClick(designer, ref);
         QTest::keyClick(designer->canvas(), Qt::Key_Down);
         QVERIFY(designer->isWindowModified());
-        answerNextBox(answer);
+        const auto question = answerNextBox(answer);
         child<QPushButton>(designer, "closeButton")->click();
         QCOMPARE(designer->isVisible(), !closed);
     }));
