@@ -4,6 +4,7 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,11 +22,14 @@ using namespace kvartson::test;
 
 // "Файл" → "Сохранить" and "Открыть" as a user meets them: the dialogs, the
 // name written, and the files refused without touching the page.
-class ConfigurationCommandsTest : public QObject
+class ConfigurationCommandsTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    ConfigurationCommandsTest() : ProgramTest({}, Start::AsShown) {}
+
+private:
 
     QString path(const QString &name) const { return QDir(fixture->workingDirectory()).filePath(name); }
 
@@ -54,12 +58,6 @@ class ConfigurationCommandsTest : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init() { fixture = std::make_unique<ProgramFixture>(); }
-
-    void cleanup() { fixture.reset(); }
-
     void dialogsOfferTheOneFilterAndRememberNoName_data()
     {
         QTest::addColumn<QString>("action");

@@ -6,6 +6,8 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
+#include "support/valvegroupsteps.h"
 #include "support/userinput.h"
 
 #include <QCheckBox>
@@ -44,11 +46,14 @@ INSERT INTO subplateall (id, id_type, brand, code, description, euro, stock, idb
 // The configuration on the "Конфигуратор" page saved and opened again, as a
 // user does it: set the page by hand, save, change the page, open the file,
 // and find the same unit, with every rule run as after the user's choices.
-class ConfigurationPageTest : public QObject
+class ConfigurationPageTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    ConfigurationPageTest() : ProgramTest(QString::fromUtf8(extraRows)) {}
+
+private:
 
     QWidget *page() const { return fixture->find<QWidget>(QStringLiteral("TabSheet1")); }
     LookupList *list(const char *name) const { return page()->findChild<LookupList *>(QLatin1String(name)); }
@@ -59,42 +64,6 @@ class ConfigurationPageTest : public QObject
     static void click(QCheckBox *checkBox)
     {
         QTest::mouseClick(checkBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, checkBox->height() / 2));
-    }
-
-    // Clicks a button of group 7 and runs the steps while its dialog is open;
-    // a dialog the steps leave open is cancelled, so a failure never hangs.
-    void withDialog(const char *button, const char *dialogName, const std::function<void(QDialog *)> &steps)
-    {
-        const auto dialog = onModal<QDialog>(steps, {.objectName = QLatin1String(dialogName)});
-        QTest::mouseClick(page()->findChild<QToolButton *>(QLatin1String(button)), Qt::LeftButton);
-        QVERIFY2(dialog.seen(), button);
-    }
-
-    static void fillRow(QDialog *dialog, const QList<QPair<const char *, QString>> &picks, const QString &quantity)
-    {
-        for (const auto &[name, text] : picks)
-            pick(dialog->findChild<LookupList *>(QLatin1String(name)), text);
-        if (!quantity.isEmpty()) {
-            auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DBEditEh1"));
-            field->setFocus();
-            typeText(field, quantity);
-        }
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-    }
-
-    void addPlate(const QString &plate, const QString &quantity)
-    {
-        withDialog("SpeedButton1", "f_userplate",
-                   [&](QDialog *dialog) { fillRow(dialog, {{"DBLookupComboboxEh2", plate}}, quantity); });
-    }
-
-    void addValve(const QString &maker, const QString &voltage, const QString &valve, const QString &quantity)
-    {
-        withDialog("SpeedButton5", "f_uservalve", [&](QDialog *dialog) {
-            fillRow(dialog,
-                    {{"DBLookupComboboxEh2", maker}, {"DBLookupComboboxEh1", voltage}, {"DBLookupComboboxEh3", valve}},
-                    quantity);
-        });
     }
 
     // The page set by hand, one way per data row.
@@ -127,10 +96,10 @@ class ConfigurationPageTest : public QObject
         click(box("CheckBox8"));
         pick(list("DBLookupComboboxEh13"), QStringLiteral("Пульт выносной"));
         click(box("CheckBox10"));
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("2"));
-        addPlate(QStringLiteral("Плита промежуточная Ду6"), QString());
-        addValve(QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"), QStringLiteral("3"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("1"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QString());
+        addValve(*fixture, QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"), QStringLiteral("3"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("1"));
     }
 
     // Choices away from any saved unit, so that opening has work to do.
@@ -199,16 +168,6 @@ class ConfigurationPageTest : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>(QString::fromUtf8(extraRows));
-        QVERIFY(fixture->activate());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void saveOpenSaveGivesTheSameBytes_data()
     {
         QTest::addColumn<QString>("unit");
@@ -371,7 +330,7 @@ private slots:
     void groupOffLeavesTheListsEmpty()
     {
         click(box("CheckBox10"));
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("1"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("1"));
         writeFile(QStringLiteral("off.hpk"), QStringLiteral("[v&p]\nenable=0\n[p]\ncount=1\np1=8\npk1=1\n"));
         QCOMPARE(open(QStringLiteral("off.hpk")), QStringList());
         QVERIFY(!box("CheckBox10")->isChecked());
@@ -420,7 +379,7 @@ private slots:
             else if (action == QLatin1String("pick"))
                 pick(list(name.constData()), step.section(QLatin1Char(' '), 2));
             else
-                addPlate(step.section(QLatin1Char(' '), 1), QStringLiteral("1"));
+                addPlate(*fixture, step.section(QLatin1Char(' '), 1), QStringLiteral("1"));
         }
         commands()->saveAs(path("unit"));
         const QByteArray bytes = bytesOf(path("unit.hpk"));

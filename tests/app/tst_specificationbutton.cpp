@@ -7,6 +7,8 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
+#include "support/valvegroupsteps.h"
 #include "support/userinput.h"
 
 #include <QCheckBox>
@@ -27,11 +29,14 @@ using namespace kvartson::test;
 // choices become the lines of the specification window, lists whose text
 // names no row are left out with one message, and the gauge list follows the
 // gauges the build leaves on offer.
-class SpecificationButtonTest : public QObject
+class SpecificationButtonTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    SpecificationButtonTest() {}
+
+private:
 
     QWidget *page() const { return fixture->find<QWidget>(QStringLiteral("TabSheet1")); }
     LookupList *list(const char *name) const { return page()->findChild<LookupList *>(QLatin1String(name)); }
@@ -62,31 +67,7 @@ class SpecificationButtonTest : public QObject
         return codes;
     }
 
-    void addPlate(const QString &plate, const QString &quantity)
-    {
-        const auto dialog = onModal<QDialog>(
-            [&](QDialog *dialog) {
-                pick(dialog->findChild<LookupList *>(QStringLiteral("DBLookupComboboxEh2")), plate);
-                auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("DBEditEh1"));
-                field->setFocus();
-                typeText(field, quantity);
-                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-            },
-            {.objectName = QStringLiteral("f_userplate")});
-        QTest::mouseClick(page()->findChild<QToolButton *>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
-    }
-
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>();
-        QVERIFY(fixture->activate());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void buttonSitsOnThePageWithItsWholeCaption()
     {
         QToolButton *specification = button();
@@ -120,7 +101,7 @@ private slots:
         pick(list("DBLookupComboboxEh3"), QStringLiteral("Стартер 24 В"));
         click(box("CheckBox4"));
         click(box("CheckBox10"));
-        addPlate(QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
         click(box("CheckBox7"));
         pick(list("DBLookupComboboxEh10"), QStringLiteral("Манометр 0-250 бар"));
         QStringList messages;

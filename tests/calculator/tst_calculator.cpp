@@ -3,6 +3,7 @@
 #include "catalogue/lookuplist.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -71,11 +72,14 @@ Q_DECLARE_METATYPE(Steps)
 
 // The page "Расчеты" as a user meets it: typing into the cylinder, drive and
 // pipe fields under Russian settings and reading what the page shows.
-class CalculatorTest : public QObject
+class CalculatorTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    CalculatorTest() : ProgramTest(extraRows) {}
+
+private:
 
     QLineEdit *field(const QString &name) { return fixture->find<QLineEdit>(name); }
 
@@ -166,21 +170,16 @@ class CalculatorTest : public QObject
             QCOMPARE(title, QStringLiteral("Кварцон"));
     }
 
-private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
+    // Each case on the calculator page, opened by its tab.
+    void started() override
     {
-        fixture = std::make_unique<ProgramFixture>(extraRows);
-        activate();
         auto *pages = fixture->find<QTabWidget>("PageControl1");
         QTabBar *tabs = pages->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
     }
 
-    void cleanup() { fixture.reset(); }
-
+private slots:
     void startsWithZeros()
     {
         for (const char *name : {"dp", "dsh", "dh", "rd", "vv", "dd", "uu", "rd1", "bon", "rd2", "up", "ppo", "psho",

@@ -6,6 +6,7 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,11 +58,14 @@ const QList<std::pair<Place, int>> fixedPlaces = {
 // The outline drawings in the lower right of the configurator page and their
 // enlarged window: which drawing shows, which figure stands where, and what
 // the dimension tables give when they are missing or broken.
-class DrawingsTest : public QObject
+class DrawingsTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    DrawingsTest() : ProgramTest({}, Start::AsShown) {}
+
+private:
 
     DrawingsGroup *group() { return fixture->main()->drawingsGroup(); }
     DrawingWindow *window() { return qobject_cast<DrawingWindow *>(fixture->program().window("f_drow")); }
@@ -104,17 +108,9 @@ class DrawingsTest : public QObject
         return figures;
     }
 
+    void started() override { QVERIFY(window()); }
+
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>();
-        QVERIFY(window());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void atStartEveryFigureIsZeroAndTheHorizontalDrawingShows()
     {
         for (const char *panel : {"Panel5", "Panel6", "Panel7"})

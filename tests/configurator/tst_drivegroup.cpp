@@ -2,6 +2,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -31,27 +32,20 @@ bool looksEnabled(QLabel *label)
 
 // The drive group as a user meets it: motor type, motor, starter, pump group,
 // pump, central plate, relief valve, coil, coupling and the status bar.
-class DriveGroupTest : public QObject
+class DriveGroupTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    DriveGroupTest() {}
+
+private:
 
     LookupList *list(const char *name) { return fixture->find<LookupList>(QLatin1String(name)); }
     QString panel(int index) { return fixture->main()->statusPanelText(index); }
     QString plate() { return fixture->find<QPlainTextEdit>("DBEditEh2")->toPlainText(); }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>();
-        QVERIFY(fixture->activate());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void initialState()
     {
         QCOMPARE(list("DBLookupComboboxEh1")->text(), QStringLiteral("380 В"));

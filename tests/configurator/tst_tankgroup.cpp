@@ -5,6 +5,7 @@
 #include "configurator/drivegroup.h"
 #include "configurator/tankgroup.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -21,11 +22,14 @@ using namespace kvartson::test;
 // The tank and accessory groups as a user meets them: tank type and tank, the
 // suction filter, and throttle, feet, return pipe, filler cap, gauge and remote
 // control with their lists.
-class TankGroupTest : public QObject
+class TankGroupTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    TankGroupTest() {}
+
+private:
 
     LookupList *list(const char *name) { return fixture->find<LookupList>(QLatin1String(name)); }
     QCheckBox *box(const char *name) { return fixture->find<QCheckBox>(QLatin1String(name)); }
@@ -49,16 +53,6 @@ class TankGroupTest : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>();
-        QVERIFY(fixture->activate());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void groupsSitAtTheirPlaces_data()
     {
         QTest::addColumn<QString>("group");

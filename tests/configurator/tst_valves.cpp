@@ -4,6 +4,8 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
+#include "support/valvegroupsteps.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -59,11 +61,14 @@ void writePicture(const QString &path)
 // Group 7 and the plate and valve dialogs as a user meets them: switching the
 // lists on and off, adding, changing and removing rows, and what the rows hold
 // in the catalogue file afterwards.
-class ValvesTest : public QObject
+class ValvesTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    ValvesTest() : ProgramTest(QString::fromUtf8(extraRows)) {}
+
+private:
 
     template<typename T>
     T *find(const char *name) { return fixture->find<T>(QLatin1String(name)); }
@@ -80,47 +85,6 @@ class ValvesTest : public QObject
     {
         QCheckBox *box = groupSwitch();
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
-    }
-
-    // Clicks the group's button and runs the steps while its dialog is open;
-    // a dialog the steps leave open is cancelled, so a failure never hangs.
-    void withDialog(const char *button, QDialog *dialog, const std::function<void(QDialog *)> &steps)
-    {
-        const auto shown = onModal<QDialog>(steps, {.objectName = dialog->objectName()});
-        QTest::mouseClick(inGroup<QToolButton>(button), Qt::LeftButton);
-        QVERIFY2(shown.seen(), button);
-        QVERIFY(!dialog->isVisible());
-    }
-
-    void clickOk(QDialog *dialog) { QTest::mouseClick(dialog->findChild<QPushButton *>("SpeedButton1"), Qt::LeftButton); }
-    void clickCancel(QDialog *dialog) { QTest::mouseClick(dialog->findChild<QPushButton *>("SpeedButton2"), Qt::LeftButton); }
-    void typeQuantity(QDialog *dialog, const QString &text)
-    {
-        auto *field = dialog->findChild<QLineEdit *>("DBEditEh1");
-        field->setFocus();
-        typeText(field, text);
-    }
-
-    void addPlate(const QString &plate, const QString &quantity = {})
-    {
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
-            pick(inDialog(dialog, "DBLookupComboboxEh2"), plate);
-            if (!quantity.isEmpty())
-                typeQuantity(dialog, quantity);
-            clickOk(dialog);
-        });
-    }
-
-    void addValve(const QString &maker, const QString &voltage, const QString &valve, const QString &quantity = {})
-    {
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
-            pick(inDialog(dialog, "DBLookupComboboxEh2"), maker);
-            pick(inDialog(dialog, "DBLookupComboboxEh1"), voltage);
-            pick(inDialog(dialog, "DBLookupComboboxEh3"), valve);
-            if (!quantity.isEmpty())
-                typeQuantity(dialog, quantity);
-            clickOk(dialog);
-        });
     }
 
     // Answers the next message box with the given button and returns its text.
@@ -175,16 +139,6 @@ class ValvesTest : public QObject
     }
 
 private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
-    {
-        fixture = std::make_unique<ProgramFixture>(QString::fromUtf8(extraRows));
-        QVERIFY(fixture->activate());
-    }
-
-    void cleanup() { fixture.reset(); }
-
     void switchingTheGroupOpensAndEmptiesTheLists()
     {
         const QColor window = QApplication::palette().color(QPalette::Base);
@@ -197,8 +151,8 @@ private slots:
 
         switchGroup();
         QCOMPARE(inGroup<QLineEdit>("DBEditEh1")->text(), QStringLiteral("Плита A01 для 380/220 В"));
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("2"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("3"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("3"));
         QCOMPARE(grid("DBGridEh1")->model()->rowCount(), 1);
         QCOMPARE(gridText(grid("DBGridEh1"), 0, "Описание"), QStringLiteral("Плита двухместная"));
         QCOMPARE(gridText(grid("DBGridEh2"), 0, "К-во"), QStringLiteral("3"));
@@ -251,14 +205,14 @@ private slots:
     void okMakesTheLastRowCurrent()
     {
         switchGroup();
-        addPlate(QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("1"));
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("2"));
-        addPlate(QStringLiteral("Плита трехместная"), QStringLiteral("3"));
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("1"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
+        addPlate(*fixture, QStringLiteral("Плита трехместная"), QStringLiteral("3"));
         QCOMPARE(currentRow(grid("DBGridEh1")), 2);
 
         // Changing the middle row: the last row is current afterwards.
         selectGridRow(grid("DBGridEh1"), 1);
-        withDialog("SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Плита двухместная"));
             auto *quantity = dialog->findChild<QLineEdit *>("DBEditEh1");
             QCOMPARE(quantity->text(), QStringLiteral("2"));
@@ -271,10 +225,10 @@ private slots:
                                                      QStringLiteral("2|SP-2|Плита двухместная|30|5"),
                                                      QStringLiteral("3|SP-3|Плита трехместная|40|3")}));
 
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
         selectGridRow(grid("DBGridEh2"), 0);
-        withDialog("SpeedButton6", valveDialog(), [&](QDialog *dialog) { clickOk(dialog); });
+        withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) { clickOk(dialog); });
         QCOMPARE(currentRow(grid("DBGridEh2")), 1);
         QCOMPARE(fileRows("uservalve", "id, code, description, euro, kol, id_type, volt, id_code"),
                  QStringList({QStringLiteral("1|V-1|Распределитель Ду6 24 В|90|NULL|1|24 В|1"),
@@ -284,10 +238,10 @@ private slots:
     void deletionAndPlateCancelMakeTheFirstRowCurrent()
     {
         switchGroup();
-        addPlate(QStringLiteral("Плита промежуточная Ду6"));
-        addPlate(QStringLiteral("Плита двухместная"));
-        addPlate(QStringLiteral("Плита трехместная"));
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"));
+        addPlate(*fixture, QStringLiteral("Плита трехместная"));
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита двойник"));
             clickCancel(dialog);
         });
@@ -303,8 +257,8 @@ private slots:
         QVERIFY(!fileRows("userplate").join(QLatin1Char(' ')).contains(QStringLiteral("SP-3")));
         QCOMPARE(currentRow(grid("DBGridEh1")), 0);
 
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
         answerNextBox(QMessageBox::Yes, [&] { QTest::mouseClick(inGroup<QToolButton>("SpeedButton7"), Qt::LeftButton); });
         QCOMPARE(fileRows("uservalve", "code"), QStringList{QStringLiteral("V-1")});
         QCOMPARE(currentRow(grid("DBGridEh2")), 0);
@@ -320,10 +274,10 @@ private slots:
     void valveCancelKeepsThePreviousRow()
     {
         switchGroup();
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
         QCOMPARE(currentRow(grid("DBGridEh2")), 1);
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-1"));
             clickCancel(dialog);
@@ -347,7 +301,7 @@ private slots:
         QFETCH(QString, firstColumn);
         QFETCH(bool, schemeShown);
         switchGroup();
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             LookupList *valve = inDialog(dialog, "DBLookupComboboxEh3");
             pick(inDialog(dialog, "DBLookupComboboxEh1"), voltage);
             openDropDown(valve);
@@ -369,12 +323,12 @@ private slots:
     void editOnAnEmptyListAddsARow()
     {
         switchGroup();
-        withDialog("SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             QVERIFY(!dialog->findChild<QPushButton *>("SpeedButton1")->isEnabled());
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита двухместная"));
             clickOk(dialog);
         });
-        withDialog("SpeedButton6", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Argo"));
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-3"));
@@ -388,7 +342,7 @@ private slots:
     {
         switchGroup();
         // Two plates share a description; the second one is chosen.
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             LookupList *plate = inDialog(dialog, "DBLookupComboboxEh2");
             openDropDown(plate);
             QTableView *view = plate->dropDownView();
@@ -398,7 +352,7 @@ private slots:
             clickOk(dialog);
         });
         QCOMPARE(fileRows("userplate"), QStringList{QStringLiteral("5|SP-4B|Плита двойник|46|NULL")});
-        withDialog("SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             typeQuantity(dialog, QStringLiteral("4"));
             clickOk(dialog);
         });
@@ -408,7 +362,7 @@ private slots:
     void okNeedsAChosenCatalogueRowWhenAdding()
     {
         switchGroup();
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
             QVERIFY(!ok->isEnabled());
             LookupList *plate = inDialog(dialog, "DBLookupComboboxEh2");
@@ -420,7 +374,7 @@ private slots:
             QVERIFY(ok->isEnabled());
             clickCancel(dialog);
         });
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
             QVERIFY(!ok->isEnabled());
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
@@ -441,8 +395,8 @@ private slots:
     void editingWithoutACatalogueRowKeepsTheRowsOwnValues()
     {
         switchGroup();
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("2"));
-        withDialog("SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             LookupList *plate = inDialog(dialog, "DBLookupComboboxEh2");
             clickInto(plate);
             plate->hidePopup();
@@ -454,8 +408,8 @@ private slots:
         });
         QCOMPARE(fileRows("userplate"), QStringList{QStringLiteral("2|SP-2|Плита двухместная|30|27")});
 
-        addValve(QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"), QStringLiteral("1"));
-        withDialog("SpeedButton6", valveDialog(), [&](QDialog *dialog) {
+        addValve(*fixture, QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"), QStringLiteral("1"));
+        withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             // A new maker leaves no valve chosen; ОК keeps the row's valve.
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Argo"));
             QVERIFY(dialog->findChild<QPushButton *>("SpeedButton1")->isEnabled());
@@ -469,10 +423,10 @@ private slots:
     void editingAValveFindsItUnderItsOwnMakerAndVoltage()
     {
         switchGroup();
-        addValve(QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"));
-        addValve(QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
+        addValve(*fixture, QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"));
+        addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-3"));
         selectGridRow(grid("DBGridEh2"), 0);
-        withDialog("SpeedButton6", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Duplomatic"));
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh1")->text(), QStringLiteral("220 В"));
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh3")->text(), QStringLiteral("V-2"));
@@ -489,7 +443,7 @@ private slots:
         Dataset *userValves = fixture->main()->catalogue()->dataset(QStringLiteral("uservalve"));
         userValves->requery();
         userValves->last();
-        withDialog("SpeedButton6", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             QVERIFY(inDialog(dialog, "DBLookupComboboxEh3")->text().isEmpty());
             typeQuantity(dialog, QStringLiteral("6"));
             clickOk(dialog);
@@ -501,18 +455,18 @@ private slots:
     void closingByTheFrameIsCancel()
     {
         switchGroup();
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("1"));
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("1"));
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита трехместная"));
             dialog->close();
         });
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-3"));
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
         // The next stored row is the only one written.
-        addPlate(QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("2"));
         QCOMPARE(fileRows("userplate"), QStringList({QStringLiteral("2|SP-2|Плита двухместная|30|1"),
                                                      QStringLiteral("7|SP-1|Плита промежуточная Ду6|20|2")}));
         QVERIFY(fileRows("uservalve").isEmpty());
@@ -521,14 +475,14 @@ private slots:
     void quantityTakesWholeNumbersOnly()
     {
         switchGroup();
-        addPlate(QStringLiteral("Плита двухместная"), QStringLiteral("1x2,5"));
-        addPlate(QStringLiteral("Плита трехместная"), QStringLiteral("-3"));
-        addPlate(QStringLiteral("Плита промежуточная Ду6"));
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("1x2,5"));
+        addPlate(*fixture, QStringLiteral("Плита трехместная"), QStringLiteral("-3"));
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"));
         QCOMPARE(fileRows("userplate", "kol"),
                  QStringList({QStringLiteral("125"), QStringLiteral("-3"), QStringLiteral("NULL")}));
 
         selectGridRow(grid("DBGridEh1"), 0);
-        withDialog("SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             auto *quantity = dialog->findChild<QLineEdit *>("DBEditEh1");
             typeQuantity(dialog, QStringLiteral("9"));
             QCOMPARE(quantity->text(), QStringLiteral("1259"));
@@ -554,7 +508,7 @@ private slots:
         broken.close();
 
         switchGroup();
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             auto *picture = dialog->findChild<QLabel *>("Image1");
             LookupList *plate = inDialog(dialog, "DBLookupComboboxEh2");
             QVERIFY(!picture->isVisible());
@@ -571,7 +525,7 @@ private slots:
         });
         QVERIFY(!plateDialog()->findChild<QLabel *>("Image1")->isVisible());
 
-        withDialog("SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             auto *picture = dialog->findChild<QLabel *>("Image1");
             writePicture(images.filePath(QStringLiteral("E.bmp")));
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
@@ -620,7 +574,7 @@ private slots:
         QSqlQuery query(fixture->main()->catalogue()->database());
         QVERIFY(query.exec("CREATE TRIGGER refuse BEFORE INSERT ON userplate BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         MessageBoxWatcher watcher;
-        withDialog("SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита двухместная"));
             typeQuantity(dialog, QStringLiteral("2"));
             clickOk(dialog);

@@ -11,6 +11,7 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/programtest.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -30,11 +31,14 @@ using namespace kvartson::test;
 
 // The specification window and its line dialog, driven as a user drives them:
 // discount typed into the field, lines added and edited through the dialog.
-class SpecificationWindowTest : public QObject
+class SpecificationWindowTest : public ProgramTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFixture> fixture;
+public:
+    SpecificationWindowTest() : ProgramTest({}, Start::AsShown) {}
+
+private:
     SpecificationWindow *window = nullptr;
     LineDialog *dialog = nullptr;
 
@@ -131,24 +135,22 @@ class SpecificationWindowTest : public QObject
         typeText(discount, text);
     }
 
-private slots:
-    void initTestCase() { prepareApplication(); }
-
-    void init()
+    void started() override
     {
-        fixture = std::make_unique<ProgramFixture>();
         window = fixture->find<SpecificationWindow>(QStringLiteral("f_report"));
         dialog = fixture->find<LineDialog>(QStringLiteral("f_ad"));
         QVERIFY(window && dialog);
     }
 
-    void cleanup()
+    void finishing() override
     {
-        dialog->reject();
-        window->reject();
-        fixture.reset();
+        if (dialog)
+            dialog->reject();
+        if (window)
+            window->reject();
     }
 
+private slots:
     void windowShowsLinesAsTheCatalogueHoldsThem()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Спецификация"));
