@@ -136,7 +136,8 @@ bool CatalogueEditor::settlePendingRow()
         // A refused value is shown and keeps the window open.
         return grid->storePendingRow();
     case QMessageBox::No:
-        m_model->cancel();
+        // The edit is dropped even when reading the row again fails.
+        guarded(this, [this] { m_model->cancel(); });
         return true;
     default:
         return false;

@@ -195,7 +195,8 @@ void CatalogueGrid::keyPressEvent(QKeyEvent *event)
             return;
         case Qt::Key_Escape:
             if (!editing && m_model->isEditing()) {
-                m_model->cancel();
+                // A row refused as changed by someone else is read again.
+                guarded(this, [this] { m_model->cancel(); });
                 viewport()->update();
                 event->accept();
                 return;

@@ -55,6 +55,7 @@ void EditorTableModel::load(const QSqlDatabase &db, const QString &table)
     m_rows.clear();
     m_editRow = -1;
     m_inserting = false;
+    m_changedElsewhere = false;
     const QSqlRecord record = db.record(table);
     for (int column = 0; column < ColumnCount; ++column) {
         const int field = record.indexOf(QLatin1String(columns()[column].field));
@@ -93,6 +94,7 @@ void EditorTableModel::clear()
     m_rows.clear();
     m_editRow = -1;
     m_inserting = false;
+    m_changedElsewhere = false;
     m_present.fill(false);
     endResetModel();
 }
@@ -278,25 +280,64 @@ QVariant EditorTableModel::valueToStore(int column, const QVariant &value) const
     return number;
 }
 
-EditorTableModel::Row EditorTableModel::readRow(const QVariant &rowId) const
+QString EditorTableModel::changedElsewhereMessage()
+{
+    return QStringLiteral("Запись изменена другим пользователем. Отмените правку (Esc), чтобы перечитать её");
+}
+
+namespace {
+
+QString rowGoneMessage()
+{
+    return QStringLiteral("Row cannot be located for updating. "
+                          "Some values may have been changed since it was last read");
+}
+
+} // namespace
+
+std::optional<EditorTableModel::Row> EditorTableModel::readRow(const QVariant &rowId) const
 {
     QSqlQuery query(m_db);
+    query.setForwardOnly(true);
     if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                            .arg(selectList(), m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName))))
         throw CatalogueError(m_db, query.lastError());
     query.addBindValue(rowId);
     if (!query.exec())
         throw CatalogueError(m_db, query.lastError());
+    if (!query.next())
+        return std::nullopt;
     Row row;
     row.rowId = rowId;
-    if (query.next()) {
-        int field = 1;
-        for (int column = 0; column < ColumnCount; ++column) {
-            if (m_present[column])
-                row.values[column] = query.value(field++);
-        }
+    int field = 1;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (m_present[column])
+            row.values[column] = query.value(field++);
     }
     return row;
+}
+
+// Exactly as read: a text that differs only in letter case counts as changed,
+// though the catalogue's collation would call it equal.
+bool EditorTableModel::sameAsRead(const Row &stored, const Row &read) const
+{
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (!m_present[column])
+            continue;
+        const QVariant &now = stored.values[column];
+        const QVariant &then = read.values[column];
+        if (now.isNull() != then.isNull() || (!now.isNull() && now.toString() != then.toString()))
+            return false;
+    }
+    return true;
+}
+
+void EditorTableModel::refuseStore(const QVariant &rowId)
+{
+    m_changedElsewhere = true;
+    if (!readRow(rowId))
+        throw CatalogueError(rowGoneMessage());
+    throw CatalogueError(changedElsewhereMessage());
 }
 
 void EditorTableModel::store()
@@ -330,26 +371,45 @@ void EditorTableModel::store()
                                .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
             throw CatalogueError(m_db, query.lastError());
     } else {
+        // Someone else's store since the row was read refuses this one. The
+        // check before the update tells letter case apart; the update's own
+        // condition holds the row as read until it is written, so a store
+        // between the check and the update is not overwritten either.
+        const std::optional<Row> stored = readRow(rowId);
+        if (!stored || !sameAsRead(*stored, m_rows[m_editRow]))
+            refuseStore(rowId);
         QStringList sets;
         for (const QString &name : std::as_const(names))
             sets << name + QStringLiteral(" = ?");
-        if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QStringLiteral(", ")))))
+        QStringList asRead{QStringLiteral("rowid = ?")};
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (m_present[column])
+                asRead << quoted(QLatin1String(columns()[column].field)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+        }
+        if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                               .arg(table, sets.join(QStringLiteral(", ")), asRead.join(QStringLiteral(" AND ")))))
             throw CatalogueError(m_db, query.lastError());
     }
     for (const QVariant &value : std::as_const(values))
         query.addBindValue(value);
-    if (!m_inserting)
+    if (!m_inserting) {
         query.addBindValue(rowId);
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (m_present[column])
+                query.addBindValue(m_rows[m_editRow].values[column]);
+        }
+    }
     if (!query.exec())
         throw CatalogueError(m_db, query.lastError());
-    if (m_inserting) {
+    if (m_inserting)
         rowId = query.lastInsertId();
-    } else if (query.numRowsAffected() == 0) {
-        throw CatalogueError(QStringLiteral("Row cannot be located for updating. "
-                                            "Some values may have been changed since it was last read"));
-    }
+    else if (query.numRowsAffected() == 0)
+        refuseStore(rowId);
     const int row = m_editRow;
-    m_rows[row] = readRow(rowId);
+    if (const std::optional<Row> stored = readRow(rowId))
+        m_rows[row] = *stored;
+    else
+        m_rows[row] = Row{rowId, {}};
     endEditing();
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
@@ -359,6 +419,7 @@ void EditorTableModel::endEditing()
     const int row = m_editRow;
     m_editRow = -1;
     m_inserting = false;
+    m_changedElsewhere = false;
     m_changed.fill(false);
     m_pending.fill(QVariant());
     if (row >= 0) {
@@ -380,7 +441,30 @@ void EditorTableModel::cancel()
         endRemoveRows();
         return;
     }
+    const int row = m_editRow;
+    const bool changedElsewhere = m_changedElsewhere;
     endEditing();
+    if (changedElsewhere)
+        reloadRow(row);
+}
+
+void EditorTableModel::reloadRow(int row)
+{
+    if (row < 0 || row >= rowCount() || m_rows[row].rowId.isNull())
+        return;
+    if (row == m_editRow)
+        endEditing();
+    if (const std::optional<Row> stored = readRow(m_rows[row].rowId)) {
+        m_rows[row] = *stored;
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+        return;
+    }
+    // Someone else deleted it.
+    if (m_editRow > row)
+        --m_editRow;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
 }
 
 void EditorTableModel::removeRowNow(int row)

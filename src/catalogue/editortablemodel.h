@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 namespace kvartson {
 
@@ -60,9 +61,23 @@ public:
     // Writes the row in editing; a new row gets its id from the database.
     // Throws CatalogueError (or UserError for text in a number column) and
     // leaves the row in editing.
+    //
+    // Several people may edit one catalogue: a row is only written while it
+    // still holds what was read, so a row someone else stored in the meantime
+    // is refused (changedElsewhereMessage()) instead of being overwritten, and
+    // stays so until it is read again (reloadRow(), or cancelling its edit).
     void store();
-    // Drops the pending edit; a new row disappears.
+    // Drops the pending edit; a new row disappears. A row refused as changed
+    // by someone else is read again, so the user sees what is stored now (a
+    // row someone else deleted leaves the grid).
+    // Throws CatalogueError when that read fails (the edit is dropped).
     void cancel();
+    // Reads the row again as it is stored now, dropping a pending edit of it.
+    void reloadRow(int row);
+    // Whether the row in editing was refused as changed (or deleted) by
+    // someone else.
+    bool isChangedElsewhere() const { return m_changedElsewhere; }
+    static QString changedElsewhereMessage();
     // Deletes the row from the table at once. Throws CatalogueError.
     void removeRowNow(int row);
 
@@ -75,7 +90,10 @@ private:
 
     QVariant shownValue(int row, int column) const;
     QVariant valueToStore(int column, const QVariant &value) const;
-    Row readRow(const QVariant &rowId) const;
+    // The row as stored now; nullopt when it is gone.
+    std::optional<Row> readRow(const QVariant &rowId) const;
+    bool sameAsRead(const Row &stored, const Row &read) const;
+    void refuseStore(const QVariant &rowId);
     QString selectList() const;
     QString quoted(const QString &identifier) const;
     void endEditing();
@@ -87,6 +105,7 @@ private:
     QList<Row> m_rows;
     int m_editRow = -1;
     bool m_inserting = false;
+    bool m_changedElsewhere = false;
     std::array<QVariant, ColumnCount> m_pending;
     std::array<bool, ColumnCount> m_changed{};
 };

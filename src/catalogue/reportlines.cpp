@@ -58,13 +58,18 @@ int ReportLines::count() const
 
 void ReportLines::insert(const ReportLine &line, ReportLine *stored)
 {
+    // The key comes back from the statement itself: a server's driver knows
+    // no last inserted row of its own.
     QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-        "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING id"));
     bindValues(query, line);
     runStatement(m_db, query);
+    const qint64 id = query.next() ? query.value(0).toLongLong() : 0;
+    query.finish();
     if (stored) {
         *stored = line;
-        stored->id = query.lastInsertId().toLongLong();
+        stored->id = id;
     }
 }
 

@@ -122,6 +122,7 @@ public:
     }
 
     QList<QVariantList> rows(const QString &sql) const { return rowsOf(QSqlDatabase::database(m_name), sql); }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name); }
 
     QVariant value(const QString &sql) const
     {
@@ -623,6 +624,117 @@ private slots:
         QCOMPARE(boxes.texts().size(), 2);
         QCOMPARE(afterRefusal, before);
         QCOMPARE(motorDump(file), before);
+    }
+
+    // Two people edit the first motor: the other one's editor stores first,
+    // then the user, in the editor's own window, leaves the row.
+    void rowChangedByAnotherUserIsRefusedUntilReadAgain_data()
+    {
+        QTest::addColumn<int>("otherColumn");
+        QTest::addColumn<QString>("otherTyped");
+        QTest::addColumn<QString>("otherDescription");
+        QTest::addColumn<double>("otherPrice");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("another column") << int(Column::Description) << QStringLiteral("Чужая правка")
+                                        << QStringLiteral("Чужая правка") << 80.5 << true;
+        QTest::newRow("the same column") << int(Column::Euro) << QStringLiteral("60") << QStringLiteral("АИР71А4 0,55 кВт 1400")
+                                         << 60.0 << true;
+        QTest::newRow("letter case only") << int(Column::Description) << QStringLiteral("аир71а4 0,55 кВт 1400")
+                                          << QStringLiteral("аир71а4 0,55 кВт 1400") << 80.5 << true;
+        QTest::newRow("nothing changed") << -1 << QString() << QStringLiteral("АИР71А4 0,55 кВт 1400") << 80.5 << false;
+    }
+
+    void rowChangedByAnotherUserIsRefusedUntilReadAgain()
+    {
+        QFETCH(int, otherColumn);
+        QFETCH(QString, otherTyped);
+        QFETCH(QString, otherDescription);
+        QFETCH(double, otherPrice);
+        QFETCH(bool, refused);
+        ProgramFixture fixture;
+        FileReader file(fixture.cataloguePath());
+        const QString select = QStringLiteral("SELECT description, euro FROM motor WHERE id = 1");
+        QCOMPARE(file.rows(select), (QList<QVariantList>{{QStringLiteral("АИР71А4 0,55 кВт 1400"), 80.5}}));
+        MessageBoxWatcher boxes;
+        QList<QVariantList> afterRefusal;
+        QString shownAfterEsc;
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            CatalogueGrid *grid = gridOf(editor);
+            EditorTableModel *model = editor->tableModel();
+            // The other user's editor, on a connection of its own, read the
+            // table when this one did.
+            EditorTableModel other;
+            other.load(file.database(), QStringLiteral("motor"));
+            QLineEdit *cellEditor = typeIntoCell(grid, 0, Column::Euro, QStringLiteral("55"));
+            QVERIFY(cellEditor);
+            QTest::keyClick(cellEditor, Qt::Key_Tab);
+            if (otherColumn >= 0) {
+                QVERIFY(other.setData(other.index(0, otherColumn), otherTyped));
+                other.store();
+            }
+            QTest::keyClick(grid, Qt::Key_Down);
+            if (!refused) {
+                QCOMPARE(grid->currentIndex().row(), 1);
+                QVERIFY(!model->isEditing());
+                return;
+            }
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            QTRY_COMPARE(grid->currentIndex().row(), 0);
+            QVERIFY(model->isEditing());
+            QVERIFY(model->isChangedElsewhere());
+            QCOMPARE(cell(grid, 0, Column::Euro), QStringLiteral("55"));
+            afterRefusal = file.rows(select);
+            // Leaving again is refused again: the row is still as it was read.
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTRY_COMPARE(boxes.texts().size(), 2);
+            QTRY_COMPARE(grid->currentIndex().row(), 0);
+            // Esc reads the row again; an edit of what is stored now goes in.
+            QTest::keyClick(grid, Qt::Key_Escape);
+            QVERIFY(!model->isEditing());
+            shownAfterEsc = cell(grid, 0, Column::Description) + QLatin1Char('|') + cell(grid, 0, Column::Euro);
+            cellEditor = typeIntoCell(grid, 0, Column::Euro, QStringLiteral("55"));
+            QVERIFY(cellEditor);
+            QTest::keyClick(cellEditor, Qt::Key_Down);
+            QCOMPARE(grid->currentIndex().row(), 1);
+            QVERIFY(!model->isEditing());
+        });
+        QCOMPARE(file.rows(select), (QList<QVariantList>{{otherDescription, 55.0}}));
+        if (!refused) {
+            QVERIFY(boxes.texts().isEmpty());
+            return;
+        }
+        const QString message = QStringLiteral("Запись изменена другим пользователем. "
+                                               "Отмените правку (Esc), чтобы перечитать её.");
+        QCOMPARE(boxes.texts(), (QStringList{message, message}));
+        QCOMPARE(boxes.titles().value(0), QStringLiteral("Кварцон"));
+        // The first store was never overwritten.
+        QCOMPARE(afterRefusal, (QList<QVariantList>{{otherDescription, otherPrice}}));
+        QCOMPARE(shownAfterEsc, otherDescription + QLatin1Char('|') + QLocale().toString(otherPrice, 'f', 2));
+    }
+
+    void rowDeletedByAnotherUserIsReportedAndGoesOnEsc()
+    {
+        ProgramFixture fixture;
+        FileReader file(fixture.cataloguePath());
+        MessageBoxWatcher boxes;
+        QStringList codesAfterEsc;
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            CatalogueGrid *grid = gridOf(editor);
+            QLineEdit *cellEditor = typeIntoCell(grid, 1, Column::Euro, QStringLiteral("55"));
+            QVERIFY(cellEditor);
+            QTest::keyClick(cellEditor, Qt::Key_Tab);
+            file.rows(QStringLiteral("DELETE FROM motor WHERE id = 2"));
+            QTest::keyClick(grid, Qt::Key_Down);
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            QTRY_COMPARE(grid->currentIndex().row(), 1);
+            QTest::keyClick(grid, Qt::Key_Escape);
+            QVERIFY(!editor->tableModel()->isEditing());
+            codesAfterEsc = columnTexts(grid, Column::Code);
+        });
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Row cannot be located for updating. "
+                                                           "Some values may have been changed since it was last read.")});
+        QCOMPARE(codesAfterEsc, (QStringList{"M-055", "M-075", "M-000", "DC-22", "M-220"}));
+        QCOMPARE(file.value(QStringLiteral("SELECT count(*) FROM motor")).toInt(), 5);
     }
 
     void movedAndResizedColumnsStaySoForTheRun()
