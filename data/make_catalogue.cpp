@@ -2,9 +2,14 @@
 //   make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...
 // With --rows, the catalogue made from the scripts (the demo's) is then grown
 // to N rows per component table, a large catalogue for measuring speed.
+//   make_catalogue --copy <from> <to>
+// copies a whole catalogue between a file and a PostgreSQL server, either
+// way (each a file or postgresql://user@host:port/db): the schema by the
+// program's migrations, the rows with their keys, the key sequences.
 #include "catalogue_generator.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/cataloguecopy.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/textcollation.h"
 
@@ -19,6 +24,24 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first() == QLatin1String("--copy")) {
+        if (args.size() != 3) {
+            std::fputs("usage: make_catalogue --copy <from> <to> (a file or postgresql://user@host:port/db)\n",
+                       stderr);
+            return 2;
+        }
+        const auto locationOf = [](const QString &text) {
+            return kvartson::CatalogueLocation::looksLikeUrl(text) ? kvartson::CatalogueLocation::fromUrl(text)
+                                                                   : kvartson::CatalogueLocation::file(text);
+        };
+        try {
+            kvartson::CatalogueCopy::copy(locationOf(args.at(1)), locationOf(args.at(2)));
+        } catch (const kvartson::UserError &error) {
+            std::fprintf(stderr, "make_catalogue: %s\n", qPrintable(error.message()));
+            return 1;
+        }
+        return 0;
+    }
     int rows = 0;
     if (args.size() >= 2 && args.first() == QLatin1String("--rows")) {
         bool ok = false;
@@ -30,7 +53,9 @@ int main(int argc, char *argv[])
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        std::fputs("usage: make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...\n", stderr);
+        std::fputs("usage: make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...\n"
+                   "       make_catalogue --copy <from> <to>\n",
+                   stderr);
         return 2;
     }
     const QString target = args.takeFirst();

@@ -25,7 +25,7 @@ cmake --build "$out" -j "$(nproc)" --target kvartson_bench make_catalogue demo_c
 # Large working directories: the demo's files around a catalogue grown to N
 # rows per component table. Made again when the generator, the schema or the
 # demo's rows changed.
-sources="$(cat data/catalogue_generator.cpp src/catalogue/schema.sql data/catalogue/*.sql | sha1sum)"
+sources="$(cat data/catalogue_generator.cpp src/catalogue/migrations/*.sql data/catalogue/*.sql | sha1sum)"
 for rows in 20000 100000; do
     dir="$out/large-$rows"
     if [ ! -f "$dir/Data/data.sqlite" ] || [ "$(cat "$dir/sources" 2>/dev/null)" != "$sources" ]; then

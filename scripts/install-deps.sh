@@ -8,11 +8,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libqt6sql6-sqlite libqt6sql6-psql
     qt6-translations-l10n fonts-liberation fonts-dejavu-core
     pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip
     libbenchmark-dev
+    postgresql libpq-dev
 )
 # libFuzzer's runtime is in libclang-rt-<version>-dev, which the clang package
 # only recommends; the version is Debian 12's clang, 14.

@@ -7,9 +7,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
+# The server tests run against a PostgreSQL server of their own, in a
+# temporary folder, stopped at the end whatever happens; with it they may not
+# skip.
+start_test_server() {
+    pg_dir=$(mktemp -d)
+    trap 'scripts/pg-cluster.sh stop "$pg_dir" || true; rm -rf "$pg_dir"' EXIT
+    KVARTSON_TEST_PG_URL=$(scripts/pg-cluster.sh start "$pg_dir")
+    export KVARTSON_TEST_PG_URL KVARTSON_REQUIRE_PG=1
+}
+
 if [ "${1:-}" != "--sanitize" ]; then
     scripts/build.sh
-    exec ctest --test-dir build --output-on-failure -j "$(nproc)"
+    start_test_server
+    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    exit
 fi
 
 scripts/install-deps.sh
@@ -22,6 +34,7 @@ cmake --build build-sanitize -j "$(nproc)"
 # A leak or fault inside Qt or a system library is suppressed in
 # tests/sanitize/lsan.supp, each with the reason.
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0"
+start_test_server
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"

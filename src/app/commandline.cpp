@@ -33,6 +33,7 @@ const QString specificationOption = QStringLiteral("specification");
 const QString outputOption = QStringLiteral("output");
 const QString discountOption = QStringLiteral("discount");
 const QString formatOption = QStringLiteral("format");
+const QString catalogueOption = QStringLiteral("catalogue");
 
 struct FormatName
 {
@@ -145,11 +146,23 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.addOption({outputOption, QString(), QStringLiteral("file")});
     parser.addOption({discountOption, QString(), QStringLiteral("percent")});
     parser.addOption({formatOption, QString(), QStringLiteral("format")});
+    parser.addOption({catalogueOption, QString(), QStringLiteral("location")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QString()});
     const bool parsed = parser.parse(arguments);
 
     CommandLine command;
+    command.catalogue = parser.value(catalogueOption);
+    if (parser.values(catalogueOption).size() > 1) {
+        command.action = Action::Refused;
+        command.fault = QStringLiteral("--%1 указан больше одного раза").arg(catalogueOption);
+        return command;
+    }
+    if (parser.isSet(catalogueOption) && command.catalogue.isEmpty()) {
+        command.action = Action::Refused;
+        command.fault = QStringLiteral("--%1: не указан каталог").arg(catalogueOption);
+        return command;
+    }
     const bool asked = parser.isSet(specificationOption) || parser.isSet(outputOption)
         || parser.isSet(discountOption) || parser.isSet(formatOption);
     if (!asked) {
@@ -197,9 +210,10 @@ QString CommandLine::helpText()
 {
     return QStringLiteral(
         "Использование:\n"
-        "  kvartson\n"
+        "  kvartson [--catalogue КАТАЛОГ]\n"
         "      окно программы\n"
         "  kvartson --specification ФАЙЛ.hpk --output ФАЙЛ [--discount ПРОЦЕНТ] [--format ФОРМАТ]\n"
+        "           [--catalogue КАТАЛОГ]\n"
         "      спецификация без окна и без экрана\n"
         "\n"
         "Конфигурация открывается так же, как «Файл» → «Открыть», спецификация строится,\n"
@@ -218,6 +232,11 @@ QString CommandLine::helpText()
         "                        цены по каталогу\n"
         "  --format ФОРМАТ       pdf, xlsx, rtf, jpeg или csv; без параметра — по\n"
         "                        расширению файла: .pdf, .xlsx, .rtf, .jpg, .jpeg, .csv\n"
+        "  --catalogue КАТАЛОГ   каталог на сервере PostgreSQL:\n"
+        "                        postgresql://пользователь@сервер:порт/база (пароль\n"
+        "                        из PGPASSWORD или ~/.pgpass) или файл каталога;\n"
+        "                        без параметра — раздел [server] файла\n"
+        "                        Data/catalogue.ini, иначе Data/data.sqlite\n"
         "  -h, --help            эта справка\n"
         "  -v, --version         версия программы\n"
         "\n"
@@ -281,9 +300,12 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         const Configuration configuration = ConfigurationFile::read(command.configuration);
 
         const QDir workingDirectory(QDir::currentPath());
-        const QString cataloguePath = MainWindow::catalogueFilePath(workingDirectory.path());
-        if (!QFileInfo::exists(cataloguePath))
-            throw UserError(QStringLiteral("Каталог «%1» не найден").arg(shown(cataloguePath)));
+        const CatalogueChoice choice = CatalogueChoice::of(workingDirectory.path(), command.catalogue);
+        if (!choice.fault.isEmpty())
+            throw UserError(choice.fault);
+        const QString cataloguePath = choice.location.shown();
+        if (!choice.location.isServer() && !QFileInfo::exists(choice.location.filePath))
+            throw UserError(QStringLiteral("Каталог «%1» не найден").arg(cataloguePath));
         const QString templatePath = workingDirectory.filePath(report::templateRelativePath());
         if (!QFileInfo::exists(templatePath))
             throw UserError(QStringLiteral("Шаблон отчета «%1» не найден").arg(shown(templatePath)));
@@ -291,8 +313,8 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
 
         FaultCollector faults;
         // The page as the program starts it, never shown, on lists of its own.
-        MainWindow page(Catalogue::Scratch::Private);
-        faults.throwIfAny(QStringLiteral("Каталог «%1»").arg(shown(cataloguePath)));
+        MainWindow page(Catalogue::Scratch::Private, command.catalogue);
+        faults.throwIfAny(QStringLiteral("Каталог «%1»").arg(cataloguePath));
         page.putFirstTypes();
         const QStringList skipped = page.configurationCommands()->apply(configuration);
         faults.throwIfAny(configurationName);

@@ -19,6 +19,7 @@ struct CommandLine
     QString output;        // --output
     QString discount;      // --discount, as typed; empty when not given
     QString format;        // --format, as typed; empty when not given
+    QString catalogue;     // --catalogue: a server's URL or a file; empty for Data/
     QString fault;         // why the command line is refused
 
     // The arguments as the process got them, the program's name first.
@@ -44,8 +45,9 @@ double discountOf(const QString &text);
 // specification as "Спецификация" does, applies the discount as the discount
 // field does and writes the document laid out by the report template as the
 // preview's export writes it. The page runs in the working directory's
-// catalogue with its lists and lines in a connection of its own: the file is
-// only read, no lock is taken, and other programs and runs are not disturbed.
+// catalogue (or the one --catalogue names) with its lists and lines in a
+// connection of its own: the catalogue is only read, no lock is taken, and
+// other programs and runs are not disturbed.
 // Needs an application object and no screen. Prints a one-line summary to
 // out; each fault, and each entry of the configuration that the catalogue
 // lacks, as one line to err. Returns the exit status: 0 on success, 1 when

@@ -3,6 +3,7 @@
 #include "app/configurationcommands.h"
 
 #include "common/errorguard.h"
+#include "common/usererror.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/specificationsource.h"
@@ -103,9 +104,15 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::MainWindow(Catalogue::Scratch scratch, QWidget *parent)
+    : MainWindow(scratch, QString(), parent)
+{
+}
+
+MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOption, QWidget *parent)
     : QMainWindow(parent),
       m_ui(std::make_unique<Ui::Tf_main>()),
-      m_catalogue(std::make_unique<Catalogue>()),
+      m_catalogueChoice(CatalogueChoice::of(QDir::currentPath(), catalogueOption)),
+      m_catalogue(std::make_unique<Catalogue>(m_catalogueChoice.location.engine)),
       m_scratch(scratch)
 {
     m_ui->setupUi(this);
@@ -130,14 +137,16 @@ QString MainWindow::captionFor(const QString &fileVersion)
 
 QString MainWindow::catalogueFilePath(const QString &workingDirectory)
 {
-    return QDir(workingDirectory).filePath(QStringLiteral("Data/data.sqlite"));
+    return CatalogueChoice::defaultFilePath(workingDirectory);
 }
 
 void MainWindow::runCreationSteps()
 {
     m_workingDirectory = QDir::currentPath();
     m_password = QLatin1String(CataloguePassword);
-    m_catalogue->connectTo(catalogueFilePath(m_workingDirectory), m_scratch);
+    if (!m_catalogueChoice.fault.isEmpty())
+        throw UserError(m_catalogueChoice.fault);
+    m_catalogue->connectTo(m_catalogueChoice.location, m_scratch);
     m_catalogue->openStartDatasets();
     m_catalogue->emptyScratchTables();
     setWindowTitle(captionFor(QStringLiteral(KVARTSON_FILE_VERSION)));

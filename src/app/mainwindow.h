@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cataloguechoice.h"
 #include "catalogue/catalogue.h"
 
 #include <QMainWindow>
@@ -39,6 +40,9 @@ public:
     // lines stay in its own connection and the catalogue file is only read:
     // the command line runs the page this way, never shown.
     explicit MainWindow(Catalogue::Scratch scratch, QWidget *parent = nullptr);
+    // On the catalogue the command line's --catalogue names (see
+    // CatalogueChoice); empty for the working directory's own.
+    MainWindow(Catalogue::Scratch scratch, const QString &catalogueOption, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static QString captionFor(const QString &fileVersion);
@@ -87,6 +91,8 @@ private:
     void addPicture(QWidget *group, const QString &name);
 
     std::unique_ptr<Ui::Tf_main> m_ui;
+    // Chosen before the catalogue is made, which takes its engine.
+    CatalogueChoice m_catalogueChoice;
     std::unique_ptr<Catalogue> m_catalogue;
     DriveGroup *m_driveGroup = nullptr;
     TankGroup *m_tankGroup = nullptr;

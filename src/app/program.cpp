@@ -21,11 +21,16 @@ namespace kvartson {
 
 Program::Program() = default;
 
+Program::Program(const QString &catalogueOption)
+    : m_catalogueOption(catalogueOption)
+{
+}
+
 Program::~Program() = default;
 
 void Program::start()
 {
-    m_main = std::make_unique<MainWindow>();
+    m_main = std::make_unique<MainWindow>(Catalogue::Scratch::InFile, m_catalogueOption);
     createDialogs(m_main.get());
     m_main->show();
     // The frame is known once the window is shown: 1191 x 842 is the size of
@@ -119,8 +124,10 @@ int runProgram(int argc, char *argv[])
     QApplication app(argc, argv);
     setUpApplication();
 
-    CatalogueLock lock(MainWindow::catalogueFilePath(QDir::currentPath()));
-    if (!lock.acquire()) {
+    // A server keeps each user's lists apart: no lock there.
+    const CatalogueChoice choice = CatalogueChoice::of(QDir::currentPath(), command.catalogue);
+    CatalogueLock lock(choice.location.isServer() ? QString() : choice.location.filePath);
+    if (!choice.location.isServer() && !lock.acquire()) {
         if (lock.abandonedBy().isEmpty()) {
             showError(nullptr, lock.refusal());
             return 1;
@@ -135,7 +142,7 @@ int runProgram(int argc, char *argv[])
         }
     }
 
-    Program program;
+    Program program(command.catalogue);
     program.start();
     return app.exec();
 }

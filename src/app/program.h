@@ -15,6 +15,8 @@ class Program
 {
 public:
     Program();
+    // On the catalogue --catalogue names (see CatalogueChoice).
+    explicit Program(const QString &catalogueOption);
     ~Program();
 
     // Creates the windows and shows the main window.
@@ -24,6 +26,7 @@ public:
     QDialog *window(const char *objectName) const;
 
 private:
+    QString m_catalogueOption;
     std::unique_ptr<MainWindow> m_main;
 };
 

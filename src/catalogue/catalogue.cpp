@@ -1,14 +1,20 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/migrations.h"
 #include "catalogue/privatescratch.h"
 #include "catalogue/sqlscript.h"
+#include "catalogue/statement.h"
 #include "catalogue/textcollation.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
+
+#include <libpq-fe.h>
 
 namespace kvartson {
 
@@ -17,23 +23,46 @@ namespace {
 const SortColumn byIdType{QStringLiteral("id_type")};
 const SortColumn stockFirst{QStringLiteral("stock"), true};
 
-QSqlDatabase createConnection(const QString &connectionName, const QString &filePath)
+// The catalogues of the process by connection name, so that a statement on a
+// connection can reopen it when the server lost it.
+QHash<QString, Catalogue *> &openCatalogues()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(filePath);
-    if (!db.open())
-        throw CatalogueError(db.lastError());
-    TextCollation::registerWith(db);
-    return db;
+    static QHash<QString, Catalogue *> catalogues;
+    return catalogues;
+}
+
+QString driverOf(CatalogueLocation::Engine engine)
+{
+    return engine == CatalogueLocation::Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+}
+
+// Where a server connection goes, without a password: libpq reads it from
+// PGPASSWORD or ~/.pgpass. A server that does not answer is given up after a
+// few seconds instead of holding the program.
+void pointAtServer(QSqlDatabase &db, const CatalogueLocation &location)
+{
+    db.setHostName(location.host);
+    db.setPort(location.port);
+    db.setDatabaseName(location.database);
+    db.setUserName(location.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kvartson"));
 }
 
 } // namespace
 
 Catalogue::Catalogue(QObject *parent)
-    : QObject(parent),
-      m_connectionName(QStringLiteral("catalogue-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : Catalogue(Engine::SQLite, parent)
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+}
+
+Catalogue::Catalogue(Engine engine, QObject *parent)
+    : QObject(parent),
+      m_connectionName(QStringLiteral("catalogue-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_engine(engine)
+{
+    m_location.engine = engine;
+    m_db = QSqlDatabase::addDatabase(driverOf(engine), m_connectionName);
+    openCatalogues().insert(m_connectionName, this);
     defineDatasets();
 }
 
@@ -44,6 +73,7 @@ Catalogue::~Catalogue()
     qDeleteAll(m_ordered);
     m_ordered.clear();
     m_datasets.clear();
+    openCatalogues().remove(m_connectionName);
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -156,45 +186,106 @@ Dataset *Catalogue::dataset(const QString &name) const
 
 void Catalogue::connectTo(const QString &filePath, Scratch scratch)
 {
+    connectTo(CatalogueLocation::file(filePath), scratch);
+}
+
+void Catalogue::connectTo(const CatalogueLocation &location, Scratch scratch)
+{
+    if (location.engine != m_engine)
+        throw CatalogueError(QStringLiteral("Каталог %1 другого вида, чем открытый").arg(location.shown()));
+    m_location = location;
+    m_scratch = scratch;
+    m_everOpened = false;
+    open();
+}
+
+void Catalogue::addConnectedStep(ConnectedStep step)
+{
+    m_connectedSteps << std::move(step);
+}
+
+void Catalogue::reopen()
+{
+    open();
+}
+
+void Catalogue::open()
+{
     m_db.close();
-    // Opened as a URI in read-write mode so that a missing file is an error
-    // instead of a new, empty catalogue. The name is set first, so that a
-    // later statement on the closed connection can name the catalogue.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    m_db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)
-                         + (scratch == Scratch::Private ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
-    if (!QFile::exists(filePath))
-        throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
-    if (!m_db.open())
-        throw CatalogueError(m_db.lastError());
-    TextCollation::registerWith(m_db);
-    // A file that is not a database opens; its first read tells.
-    QSqlQuery probe(m_db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QSqlError error = probe.lastError();
-        probe = QSqlQuery();
-        m_db.close();
-        throw CatalogueError(error);
-    }
-    if (scratch == Scratch::Private) {
-        try {
-            PrivateScratch::shadow(m_db);
-        } catch (...) {
+    if (m_engine == Engine::SQLite) {
+        const QString filePath = m_location.filePath;
+        // Opened as a URI in read-write mode so that a missing file is an error
+        // instead of a new, empty catalogue. The name is set first, so that a
+        // later statement on the closed connection can name the catalogue.
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        m_db.setDatabaseName(QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded)
+                             + (m_scratch == Scratch::Private ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+        if (!QFile::exists(filePath))
+            throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(filePath));
+        if (!m_db.open())
+            throw CatalogueError(m_db.lastError());
+    } else {
+        pointAtServer(m_db, m_location);
+        if (!m_db.open()) {
+            const QSqlError error = m_db.lastError();
             m_db.close();
-            throw;
+            throw CatalogueError(QStringLiteral("%1: %2").arg(m_location.shown(), CatalogueError::textOf(error)));
         }
     }
+    try {
+        if (m_engine == Engine::SQLite) {
+            TextCollation::registerWith(m_db);
+            // A file that is not a database opens; its first read tells.
+            runStatement(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } else if (Migrations::appliedVersion(m_db) == 0) {
+            throw CatalogueError(QStringLiteral("%1: в базе нет каталога").arg(m_location.shown()));
+        }
+        if (m_scratch == Scratch::InFile && Migrations::appliedVersion(m_db) > 0)
+            Migrations::upgrade(m_db);
+        if (m_scratch == Scratch::Private && m_engine == Engine::SQLite)
+            PrivateScratch::shadow(m_db);
+        for (const ConnectedStep &step : std::as_const(m_connectedSteps))
+            step(*this);
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+    m_everOpened = true;
+}
+
+bool Catalogue::isLost() const
+{
+    if (m_engine != Engine::PostgreSQL || !m_everOpened)
+        return false;
+    if (!m_db.isOpen())
+        return true;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    return !connection || PQstatus(connection) == CONNECTION_BAD;
+}
+
+void Catalogue::reopenIfLost(const QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return;
+    Catalogue *catalogue = openCatalogues().value(db.connectionName());
+    if (catalogue && catalogue->isLost())
+        catalogue->reopen();
+}
+
+void reopenIfLost(const QSqlDatabase &db)
+{
+    Catalogue::reopenIfLost(db);
 }
 
 double Catalogue::smallestPumpVolumeAtLeast(double displacement) const
 {
-    QSqlQuery volume(m_db);
-    volume.setForwardOnly(true);
-    if (!volume.prepare(QStringLiteral("SELECT vol FROM pump WHERE vol >= ? ORDER BY vol LIMIT 1")))
-        throw CatalogueError(m_db, volume.lastError());
+    QSqlQuery volume =
+        preparedStatement(m_db, QStringLiteral("SELECT vol FROM pump WHERE vol >= ? ORDER BY vol LIMIT 1"));
     volume.addBindValue(displacement);
-    if (!volume.exec())
-        throw CatalogueError(m_db, volume.lastError());
+    runStatement(m_db, volume);
     return volume.next() ? volume.value(0).toDouble() : 0.0;
 }
 
@@ -222,17 +313,50 @@ void Catalogue::emptyScratchTables()
     }
 }
 
+QSqlDatabase Catalogue::openConnection(const CatalogueLocation &location, const QString &connectionName,
+                                       bool mustExist)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(location.engine), connectionName);
+    if (location.isServer()) {
+        pointAtServer(db, location);
+    } else if (mustExist) {
+        if (!QFile::exists(location.filePath))
+            throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(location.filePath));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QUrl::fromLocalFile(location.filePath).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+    } else {
+        db.setDatabaseName(location.filePath);
+    }
+    if (!db.open()) {
+        const CatalogueError error(
+            QStringLiteral("%1: %2").arg(location.shown(), CatalogueError::textOf(db.lastError())));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw error;
+    }
+    TextCollation::registerWith(db);
+    return db;
+}
+
+void Catalogue::createIn(QSqlDatabase db, const QStringList &rowScripts)
+{
+    if (Migrations::appliedVersion(db) != 0)
+        throw CatalogueError(QStringLiteral("%1: there is a catalogue in it already").arg(db.databaseName()));
+    Migrations::upgrade(db);
+    for (const QString &script : rowScripts)
+        SqlScript::runFile(db, script);
+}
+
 void Catalogue::createFile(const QString &filePath, const QStringList &rowScripts)
 {
     if (QFile::exists(filePath))
         throw CatalogueError(QStringLiteral("%1 exists already").arg(filePath));
     const QString connectionName = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
-        QSqlDatabase db = createConnection(connectionName, filePath);
+        QSqlDatabase db = openConnection(CatalogueLocation::file(filePath), connectionName, false);
         try {
-            SqlScript::run(db, SqlScript::schema());
-            for (const QString &script : rowScripts)
-                SqlScript::runFile(db, script);
+            createIn(db, rowScripts);
         } catch (...) {
             db.close();
             db = QSqlDatabase();

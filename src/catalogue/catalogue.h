@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/cataloguelocation.h"
 #include "catalogue/dataset.h"
 
 #include <QMap>
@@ -7,27 +8,69 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace kvartson {
 
-// The catalogue database: one connection to Data/data.sqlite and every dataset
-// of the program, each named after its table as the rest of the program knows it.
+// The catalogue database: one connection, to Data/data.sqlite or to a
+// PostgreSQL server, and every dataset of the program, each named after its
+// table as the rest of the program knows it.
+//
+// The engine is fixed when the catalogue is made, since the datasets and the
+// program's parts keep the connection; connectTo() then opens it. Every
+// opening and reopening of the connection goes through one place, open(),
+// which afterwards runs the connected steps in the order they were added:
+// what a connection needs before the program's statements run on it (SQLite's
+// collation, the schema's pending migrations, the private lists of
+// Scratch::Private, a server session's own set-up). A server connection that
+// is lost is not reopened at once: the statement fails with the driver's
+// text, and the next statement (through preparedStatement() or a dataset)
+// reopens it, running the connected steps again.
 class Catalogue : public QObject
 {
     Q_OBJECT
 
 public:
+    using Engine = CatalogueLocation::Engine;
+
     explicit Catalogue(QObject *parent = nullptr);
+    explicit Catalogue(Engine engine, QObject *parent = nullptr);
     ~Catalogue() override;
 
     // Whose the configuration's lists and the specification lines are: the
     // file's, as for the program, or the connection's own, with the file
-    // opened read-only (see PrivateScratch).
+    // opened read-only (see PrivateScratch). On a server every session's lists
+    // are its own either way; Private then only means the catalogue is not
+    // upgraded.
     enum class Scratch { InFile, Private };
 
     // Connects to an existing catalogue file; never creates one. Throws
     // CatalogueError with the driver's text.
     void connectTo(const QString &filePath, Scratch scratch = Scratch::InFile);
+    // Connects to the catalogue at a location of this catalogue's engine; on
+    // a server, a database without a catalogue is refused, not filled.
+    void connectTo(const CatalogueLocation &location, Scratch scratch = Scratch::InFile);
     QSqlDatabase database() const { return m_db; }
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::PostgreSQL; }
+    CatalogueLocation location() const { return m_location; }
+    Scratch scratch() const { return m_scratch; }
+
+    // A step run on every opening of the connection, after the built-in
+    // ones, with the connection open. A step that throws fails the opening:
+    // the connection is closed again and the error goes to the caller.
+    using ConnectedStep = std::function<void(Catalogue &catalogue)>;
+    void addConnectedStep(ConnectedStep step);
+    // Opens the connection again (closing it first) and runs the connected
+    // steps: the one place where the connection is opened.
+    void reopen();
+    // Before a statement on db: when db is a catalogue's server connection
+    // that was lost, reopens it. Does nothing for a SQLite connection or one
+    // that is alive. Throws CatalogueError when the server cannot be reached.
+    static void reopenIfLost(const QSqlDatabase &db);
+    // Whether the connection is known to be lost (a server's that the server
+    // closed); always false for SQLite.
+    bool isLost() const;
 
     // Opens the datasets the program keeps open from start, in start-up order.
     void openStartDatasets();
@@ -44,14 +87,30 @@ public:
     // Creates a new catalogue file with the program's schema (for demo
     // catalogues and test fixtures). Fails if the file exists.
     static void createFile(const QString &filePath, const QStringList &rowScripts = {});
+    // Creates the program's schema in an empty database (either engine) and
+    // runs the row scripts into it.
+    static void createIn(QSqlDatabase db, const QStringList &rowScripts = {});
+
+    // A connection of its own to a location, for tools that copy or create
+    // catalogues: the driver, the collation, nothing else. Remove it with
+    // QSqlDatabase::removeDatabase(connectionName) when done. Throws
+    // CatalogueError.
+    static QSqlDatabase openConnection(const CatalogueLocation &location, const QString &connectionName,
+                                       bool mustExist = true);
 
 private:
+    void open();
     Dataset *add(const QString &name, const QString &table, const QStringList &columns,
                  const QList<SortColumn> &order = {}, const QString &filter = {});
     void follow(const QString &detail, const QString &master, const QString &masterColumn);
     void defineDatasets();
 
     QString m_connectionName;
+    Engine m_engine = Engine::SQLite;
+    CatalogueLocation m_location;
+    Scratch m_scratch = Scratch::InFile;
+    QList<ConnectedStep> m_connectedSteps;
+    bool m_everOpened = false;
     QSqlDatabase m_db;
     QMap<QString, Dataset *> m_datasets;
     QList<Dataset *> m_ordered;

@@ -1,6 +1,7 @@
 #include "catalogue/dataset.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 #include "catalogue/textcollation.h"
 
 #include <QSqlDriver>
@@ -123,13 +124,13 @@ QVariant Dataset::masterValue() const
 
 QString Dataset::rowKey() const
 {
-    // A table's rows are told apart by their rowid, a view's by its id.
-    return m_isView ? quoted(QStringLiteral("id")) : QStringLiteral("rowid");
+    // A table's rows are told apart by their row key, a view's by its id.
+    return m_isView ? quoted(QStringLiteral("id")) : m_tableRowKey;
 }
 
 QString Dataset::sqlColumn(const QString &column) const
 {
-    return column == QLatin1String(RowIdColumn) ? QStringLiteral("rowid") : quoted(column);
+    return column == QLatin1String(RowIdColumn) ? m_tableRowKey : quoted(column);
 }
 
 QString Dataset::fromWhere(const QString &condition) const
@@ -151,7 +152,7 @@ QString Dataset::orderBy() const
 {
     if (m_order.isEmpty())
         // Table order: the order the rows were stored in.
-        return m_isView ? QString() : QStringLiteral(" ORDER BY rowid");
+        return m_isView ? QString() : QStringLiteral(" ORDER BY ") + m_tableRowKey;
     QStringList terms;
     for (const SortColumn &sort : m_order)
         terms << quoted(sort.column) + (sort.descending ? QStringLiteral(" DESC") : QString());
@@ -164,12 +165,13 @@ QString Dataset::selectStatement() const
 {
     QString sql = QStringLiteral("SELECT *");
     if (!m_isView)
-        sql += QStringLiteral(", rowid AS ") + QLatin1String(RowIdColumn);
+        sql += QStringLiteral(", ") + m_tableRowKey + QStringLiteral(" AS ") + QLatin1String(RowIdColumn);
     return sql + fromWhere() + orderBy();
 }
 
 QSqlQuery Dataset::run(const QString &sql, const QList<QPair<QString, QVariant>> &values) const
 {
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -199,13 +201,22 @@ void Dataset::clearRows()
 
 void Dataset::select()
 {
+    // A statement that fails (a server connection lost) leaves the rows
+    // shown as they were.
+    const QVariant previousMaster = m_selectedMaster;
+    m_selectedMaster = masterValue();
+    QSqlQuery query;
+    try {
+        query = run(selectStatement());
+    } catch (...) {
+        m_selectedMaster = previousMaster;
+        throw;
+    }
     m_model.beginReset();
     clearRows();
     m_state = State::Browse;
     m_pending.clear();
     try {
-        m_selectedMaster = masterValue();
-        QSqlQuery query = run(selectStatement());
         const QSqlRecord record = query.record();
         for (int column = 0; column < record.count(); ++column) {
             m_columns << record.fieldName(column);
@@ -362,11 +373,18 @@ void Dataset::open()
     if (m_open)
         return;
     requireTable();
-    QSqlQuery kind(m_db);
-    if (!kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = :name COLLATE NOCASE"))
-        || (kind.bindValue(QStringLiteral(":name"), m_table), !kind.exec()))
-        throw CatalogueError(m_db, kind.lastError());
-    m_isView = kind.next() && kind.value(0).toString() == QLatin1String("view");
+    reopenIfLost(m_db);
+    // A server names a view outside the default schema with its schema.
+    m_isView = false;
+    const QStringList views = m_db.tables(QSql::Views);
+    if (m_db.lastError().type() != QSqlError::NoError)
+        throw CatalogueError(m_db, m_db.lastError());
+    for (const QString &view : views) {
+        if (view.mid(view.lastIndexOf(QLatin1Char('.')) + 1).compare(m_table, Qt::CaseInsensitive) == 0)
+            m_isView = true;
+    }
+    if (!m_isView)
+        m_tableRowKey = rowKeyColumn(m_db, m_table);
     select();
     for (const QString &column : std::as_const(m_declared)) {
         if (columnIndex(column) < 0) {
@@ -641,6 +659,7 @@ void Dataset::post()
 {
     if (m_state == State::Browse)
         return;
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
     const QStringList columns = m_pending.keys();
     QVariant rowId;
@@ -657,21 +676,23 @@ void Dataset::post()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        if (!query.prepare(sql))
+        if (!query.prepare(returningRowKey(sql, m_tableRowKey)))
             throw CatalogueError(m_db, query.lastError());
         for (const QString &column : columns)
             query.addBindValue(m_pending.value(column));
         if (!query.exec())
             throw CatalogueError(m_db, query.lastError());
-        rowId = query.lastInsertId();
+        if (query.next())
+            rowId = query.value(0);
+        query.finish();
     } else {
         rowId = valueAt(m_row, QLatin1String(RowIdColumn));
         if (!columns.isEmpty()) {
             QStringList sets;
             for (const QString &column : columns)
                 sets << quoted(column) + QStringLiteral(" = ?");
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                    .arg(quoted(m_table), sets.join(QStringLiteral(", ")));
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                    .arg(quoted(m_table), sets.join(QStringLiteral(", ")), m_tableRowKey);
             if (!query.prepare(sql))
                 throw CatalogueError(m_db, query.lastError());
             for (const QString &column : columns)
@@ -714,8 +735,9 @@ void Dataset::remove()
     cancel();
     if (m_row < 0)
         throw CatalogueError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(name()));
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table))))
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table), m_tableRowKey)))
         throw CatalogueError(m_db, query.lastError());
     query.addBindValue(valueAt(m_row, QLatin1String(RowIdColumn)));
     if (!query.exec())
@@ -732,6 +754,7 @@ void Dataset::removeAll()
 {
     requireOpen();
     cancel();
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table))))
         throw CatalogueError(m_db, query.lastError());

@@ -185,6 +185,8 @@ private:
     QString m_masterColumn;
     bool m_open = false;
     bool m_isView = false;
+    // What tells the table's rows apart in statements (see rowKeyColumn).
+    QString m_tableRowKey = QStringLiteral("rowid");
     int m_row = -1;
     bool m_eof = false;
     State m_state = State::Browse;

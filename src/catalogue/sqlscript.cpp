@@ -1,17 +1,10 @@
 #include "catalogue/sqlscript.h"
 
 #include "catalogue/catalogueerror.h"
-#include "catalogue/textcollation.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
-
-// Resources of a static library are registered by hand, outside any namespace.
-static void initCatalogueResource()
-{
-    Q_INIT_RESOURCE(catalogue);
-}
 
 namespace kvartson {
 
@@ -59,16 +52,6 @@ void SqlScript::runFile(QSqlDatabase db, const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
     run(db, QString::fromUtf8(file.readAll()));
-}
-
-QString SqlScript::schema()
-{
-    initCatalogueResource();
-    QFile file(QStringLiteral(":/catalogue/schema.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("The catalogue schema is missing from the program"));
-    return QString::fromUtf8(file.readAll())
-        .replace(QLatin1String(TextCollation::schemaPlaceholder), QLatin1String(TextCollation::name));
 }
 
 } // namespace kvartson

@@ -7,7 +7,8 @@
 namespace kvartson {
 
 // Runs a script of SQL statements, each ending with a semicolon at the end of
-// a line. The schema and the demo catalogue's rows are such scripts.
+// a line. The schema's migrations and the demo catalogue's rows are such
+// scripts.
 class SqlScript
 {
 public:
@@ -16,8 +17,6 @@ public:
     // failing statement's driver text and rolls back on the first failure.
     static void run(QSqlDatabase db, const QString &script);
     static void runFile(QSqlDatabase db, const QString &path);
-    // The catalogue's schema, compiled into the program.
-    static QString schema();
 };
 
 } // namespace kvartson

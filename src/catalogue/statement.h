@@ -4,14 +4,22 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlDriver>
+#include <QSqlRecord>
 #include <QString>
 
 namespace kvartson {
 
+// Reopens a catalogue's server connection that was lost (see Catalogue); for
+// any other connection it does nothing.
+void reopenIfLost(const QSqlDatabase &db);
+
 // One place that turns a statement's failure into a catalogue error, so that a
 // statement on a catalogue that never opened names it instead of saying nothing.
+// A server connection lost since the last statement is reopened first.
 inline QSqlQuery preparedStatement(const QSqlDatabase &db, const QString &statement)
 {
+    reopenIfLost(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
@@ -32,8 +40,26 @@ inline void runStatement(const QSqlDatabase &db, const QString &statement)
     runStatement(db, query);
 }
 
+// The column that tells a table's rows apart in statements: SQLite's own
+// rowid; on a server the table's id key, or the rowid column that the scratch
+// tables (whose id is a catalogue key) have there.
+inline QString rowKeyColumn(const QSqlDatabase &db, const QString &table)
+{
+    if (db.driverName() != QLatin1String("QPSQL") || db.record(table).contains(QStringLiteral("rowid")))
+        return QStringLiteral("rowid");
+    return QStringLiteral("id");
+}
+
+// "INSERT …" that also gives the new row's key as its one result row, on
+// either engine: SQLite's lastInsertId has no counterpart on a server.
+inline QString returningRowKey(const QString &insert, const QString &rowKey)
+{
+    return insert + QStringLiteral(" RETURNING ") + rowKey;
+}
+
 inline void beginTransaction(QSqlDatabase &db)
 {
+    reopenIfLost(db);
     if (!db.transaction())
         throw CatalogueError(db.lastError());
 }

@@ -3,6 +3,7 @@
 #include "catalogue/lookuplist.h"
 #include "support/programfixture.h"
 #include "support/programtest.h"
+#include "support/testserver.h"
 #include "support/userinput.h"
 
 #include <QApplication>
@@ -46,6 +47,9 @@ private:
     QString plate() { return fixture->find<QPlainTextEdit>("DBEditEh2")->toPlainText(); }
 
 private slots:
+    // Every case on the catalogue file and on the catalogue server alike.
+    void initTestCase_data() { addEngineRows(); }
+
     void initialState()
     {
         QCOMPARE(list("DBLookupComboboxEh1")->text(), QStringLiteral("380 В"));
@@ -159,7 +163,7 @@ private slots:
         const QString longText = QStringLiteral(
             "Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, манометр G1/4, фланец");
         fixture = std::make_unique<ProgramFixture>(
-            QStringLiteral("UPDATE block SET description = '%1' WHERE id = 1;").arg(longText));
+            QStringLiteral("UPDATE block SET description = '%1' WHERE id = 1;").arg(longText), currentEngine());
         QVERIFY(fixture->activate());
         auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");
         QVERIFY(plate);
@@ -181,7 +185,7 @@ private slots:
     {
         fixture = std::make_unique<ProgramFixture>(QStringLiteral(
             "UPDATE block SET description = 'Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, "
-            "манометр G1/4, фланец SAE A, клапан разгрузочный' WHERE id = 1;"));
+            "манометр G1/4, фланец SAE A, клапан разгрузочный' WHERE id = 1;"), currentEngine());
         QVERIFY(fixture->activate());
         auto *group = fixture->find<QGroupBox>("GroupBox3");
         auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");

@@ -2,6 +2,8 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/sqlscript.h"
+#include "config_files/inifile.h"
+#include "support/testserver.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -97,6 +99,36 @@ ProgramFixture::ProgramFixture(const WorkingDirectory::CopyOf &source)
     start();
 }
 
+ProgramFixture::ProgramFixture(const QString &extraSql, CatalogueLocation::Engine engine)
+    : m_dir(extraSql)
+{
+    if (engine == CatalogueLocation::Engine::PostgreSQL)
+        moveToServer();
+    start();
+}
+
+ProgramFixture::ProgramFixture(const WorkingDirectory::CopyOf &source, CatalogueLocation::Engine engine)
+    : m_dir(source)
+{
+    if (engine == CatalogueLocation::Engine::PostgreSQL)
+        moveToServer();
+    start();
+}
+
+void ProgramFixture::moveToServer()
+{
+    m_server = std::make_unique<ServerDatabase>(m_dir.cataloguePath());
+    const CatalogueLocation server = m_server->location();
+    IniFile settings(QDir(m_dir.path()).filePath(QStringLiteral("Data/catalogue.ini")));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("host"), server.host);
+    settings.writeInteger(QStringLiteral("server"), QStringLiteral("port"), server.port);
+    settings.writeString(QStringLiteral("server"), QStringLiteral("database"), server.database);
+    settings.writeString(QStringLiteral("server"), QStringLiteral("user"), server.user);
+    settings.save();
+    // Nothing may read the file by mistake.
+    QFile::remove(m_dir.cataloguePath());
+}
+
 void ProgramFixture::start()
 {
     m_program = std::make_unique<Program>();
@@ -116,6 +148,7 @@ bool ProgramFixture::activate()
 ProgramFixture::~ProgramFixture()
 {
     m_program.reset();
+    m_server.reset();
 }
 
 WorkingDirectory::CopyOf demoDirectory()

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "catalogue/cataloguelocation.h"
 
 #include <QDir>
 #include <QString>
@@ -37,11 +38,18 @@ private:
 };
 
 // The program started in such a working directory, as a user starts it.
+class ServerDatabase;
+
 class ProgramFixture
 {
 public:
     explicit ProgramFixture(const QString &extraSql = {}, bool withCatalogue = true);
     explicit ProgramFixture(const WorkingDirectory::CopyOf &source);
+    // The same catalogue on the test server instead (copied there, named in
+    // Data/catalogue.ini, the file removed) when engine is PostgreSQL; call
+    // KVARTSON_REQUIRE_SERVER() first.
+    ProgramFixture(const QString &extraSql, CatalogueLocation::Engine engine);
+    ProgramFixture(const WorkingDirectory::CopyOf &source, CatalogueLocation::Engine engine);
     ~ProgramFixture();
 
     // Makes the main window the active one, so that focus and clicks behave
@@ -62,10 +70,15 @@ public:
         return found;
     }
 
+    // The server database the program runs on; null on a file.
+    ServerDatabase *server() const { return m_server.get(); }
+
 private:
     void start();
+    void moveToServer();
 
     WorkingDirectory m_dir;
+    std::unique_ptr<ServerDatabase> m_server;
     std::unique_ptr<Program> m_program;
 };
 

@@ -1,5 +1,7 @@
 #include "support/programtest.h"
 
+#include "support/testserver.h"
+
 #include <QTest>
 
 namespace kvartson::test {
@@ -16,7 +18,10 @@ void ProgramTest::initTestCase()
 
 void ProgramTest::init()
 {
-    fixture = std::make_unique<ProgramFixture>(m_extraSql);
+    // A class with the engine column (addEngineRows) runs on both engines.
+    if (onServer())
+        KVARTSON_REQUIRE_SERVER();
+    fixture = std::make_unique<ProgramFixture>(m_extraSql, currentEngine());
     if (m_start == Start::Active)
         QVERIFY(fixture->activate());
     started();

@@ -1,66 +1,76 @@
--- The catalogue of Кварцон: every table the program reads or writes.
--- Column types: auto-number = INTEGER PRIMARY KEY AUTOINCREMENT, boolean = INTEGER 0/1,
--- text(n) = TEXT limited to n characters, compared and sorted in Russian
--- alphabetical order without letter case by the collation the program
--- registers; the program puts the collation's name in place of the marker
--- after COLLATE.
+-- The catalogue of Кварцон as the first program made it: every table the
+-- program reads or writes, its views and indexes. Later changes are further
+-- migrations beside this file; a catalogue file made before migrations
+-- existed is this version.
+-- One text for SQLite and PostgreSQL; the program puts each engine's words in
+-- place of the markers:
+--   @AUTO_KEY@        auto-number key (SQLite INTEGER PRIMARY KEY AUTOINCREMENT,
+--                     PostgreSQL an identity column)
+--   @REAL@            a double-precision number (PostgreSQL's REAL is single)
+--   @TEXT_COLLATION@  the collation ru_ci: Russian alphabetical order, letter
+--                     case ignored (registered on each SQLite connection,
+--                     created in the database by 0001_schema.postgresql.sql)
+--   @SCRATCH_ROW_KEY@ a row key for the scratch tables, whose id is a
+--                     catalogue key: SQLite's own rowid, a rowid column on
+--                     PostgreSQL
+-- boolean = INTEGER 0/1; text(n) = TEXT limited to n characters.
 -- Every statement ends with a semicolon at the end of its line.
 
 CREATE TABLE motortype (
-    id   INTEGER PRIMARY KEY AUTOINCREMENT,
+    id   @AUTO_KEY@,
     type TEXT COLLATE @TEXT_COLLATION@ CHECK (length(type) <= 10),
     tok  INTEGER
 );
 
 CREATE TABLE motor (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
-    rpm         REAL,
-    pow         REAL,
+    rpm         @REAL@,
+    pow         @REAL@,
     dimid       INTEGER
 );
 
 CREATE TABLE starter (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_starter  INTEGER,
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 20),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 50),
-    euro        REAL,
+    euro        @REAL@,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 50),
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE pumptype (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     type        INTEGER,
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 20)
 );
 
 CREATE TABLE pump (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
-    vol         REAL
+    vol         @REAL@
 );
 
 -- Central plates are kept in one editable table; pop tells a plate with an
 -- unloading relief valve seat (pop <> 0) from one without (pop = 0).
 CREATE TABLE block (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     pop         INTEGER NOT NULL DEFAULT 1
 );
@@ -72,12 +82,12 @@ CREATE VIEW block0 AS
     SELECT id, id_type, brand, code, description, euro, stock, pop FROM block WHERE pop = 0;
 
 CREATE TABLE poppetall (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
@@ -85,39 +95,39 @@ CREATE VIEW poppet AS
     SELECT id, id_type, brand, code, description, euro, stock FROM poppetall;
 
 CREATE TABLE coil (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     volt        INTEGER
 );
 
 CREATE TABLE socket (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     volt        INTEGER
 );
 
 CREATE TABLE tanktype (
-    id   INTEGER PRIMARY KEY AUTOINCREMENT,
+    id   @AUTO_KEY@,
     type TEXT COLLATE @TEXT_COLLATION@ CHECK (length(type) <= 50)
 );
 
 CREATE TABLE tankall (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     gid         INTEGER,
     dimid       INTEGER,
@@ -128,136 +138,136 @@ CREATE VIEW tank AS
     SELECT id, id_type, brand, code, description, euro, stock, gid, dimid, vol FROM tankall;
 
 CREATE TABLE bracket (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE flow (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE plastic (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE filter (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE sfilter (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE gorl (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE plug (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE coupling (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE control (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1))
 );
 
 CREATE TABLE manometr (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER
 );
 
 CREATE TABLE subplate (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     idbrand     INTEGER
 );
 
 CREATE TABLE subplateall (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     idbrand     INTEGER
 );
 
 -- id_type is the maker (v_brand.id), volt the coil voltage (v_volt.volt).
 CREATE TABLE valveall (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
+    id          @AUTO_KEY@,
     id_type     INTEGER,
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 50),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     spool       INTEGER,
     volt        INTEGER,
@@ -266,24 +276,24 @@ CREATE TABLE valveall (
 );
 
 CREATE TABLE v_brand (
-    id    INTEGER PRIMARY KEY AUTOINCREMENT,
+    id    @AUTO_KEY@,
     brand TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20)
 );
 
 CREATE TABLE v_volt (
-    id   INTEGER PRIMARY KEY AUTOINCREMENT,
+    id   @AUTO_KEY@,
     volt INTEGER,
     tex  TEXT COLLATE @TEXT_COLLATION@ CHECK (length(tex) <= 20)
 );
 
 -- One-row holders of the maker and voltage chosen in the valve dialog.
 CREATE TABLE vv_brand (
-    id    INTEGER PRIMARY KEY AUTOINCREMENT,
+    id    @AUTO_KEY@,
     brand INTEGER
 );
 
 CREATE TABLE vv_volt (
-    id   INTEGER PRIMARY KEY AUTOINCREMENT,
+    id   @AUTO_KEY@,
     volt INTEGER
 );
 
@@ -296,7 +306,7 @@ CREATE VIEW valve AS
     JOIN vv_volt AS t ON v.volt = t.volt;
 
 CREATE TABLE v_spool (
-    id    INTEGER PRIMARY KEY AUTOINCREMENT,
+    id    @AUTO_KEY@,
     spool INTEGER
 );
 
@@ -306,10 +316,10 @@ CREATE TABLE userplate (
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER,
-    id          INTEGER
+    id          INTEGER@SCRATCH_ROW_KEY@
 );
 
 CREATE TABLE uservalve (
@@ -317,12 +327,12 @@ CREATE TABLE uservalve (
     brand       TEXT COLLATE @TEXT_COLLATION@ CHECK (length(brand) <= 20),
     code        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(code) <= 255),
     description TEXT COLLATE @TEXT_COLLATION@ CHECK (length(description) <= 255),
-    euro        REAL,
+    euro        @REAL@,
     stock       INTEGER CHECK (stock IN (0, 1)),
     kol         INTEGER,
     volt        TEXT COLLATE @TEXT_COLLATION@ CHECK (length(volt) <= 20),
     id_code     INTEGER,
-    id          INTEGER
+    id          INTEGER@SCRATCH_ROW_KEY@
 );
 
 -- Specification lines keep whole catalogue texts, so description and code
@@ -333,10 +343,10 @@ CREATE TABLE report (
     description TEXT COLLATE @TEXT_COLLATION@,
     code        TEXT COLLATE @TEXT_COLLATION@,
     kol         INTEGER,
-    cena        REAL,
-    summa       REAL,
-    cenap       REAL,
-    id          INTEGER PRIMARY KEY AUTOINCREMENT
+    cena        @REAL@,
+    summa       @REAL@,
+    cenap       @REAL@,
+    id          @AUTO_KEY@
 );
 
 -- Indexes in the order of the program's datasets (see Catalogue), so that a

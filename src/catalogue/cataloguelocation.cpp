@@ -1,0 +1,63 @@
+#include "catalogue/cataloguelocation.h"
+
+#include "common/usererror.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace kvartson {
+
+CatalogueLocation CatalogueLocation::file(const QString &path)
+{
+    CatalogueLocation location;
+    location.filePath = path;
+    return location;
+}
+
+bool CatalogueLocation::looksLikeUrl(const QString &text)
+{
+    return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+CatalogueLocation CatalogueLocation::fromUrl(const QString &text)
+{
+    const auto refuse = [&text](const QString &fault) {
+        return UserError(QStringLiteral("Адрес каталога «%1»: %2").arg(text, fault));
+    };
+    if (!looksLikeUrl(text))
+        throw refuse(QStringLiteral("ожидается postgresql://пользователь@сервер:порт/база"));
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        throw refuse(url.errorString());
+    if (!url.password().isEmpty())
+        throw refuse(QStringLiteral("пароль в адресе не допускается (PGPASSWORD или ~/.pgpass)"));
+    if (url.hasQuery() || url.hasFragment())
+        throw refuse(QStringLiteral("лишние части адреса"));
+    CatalogueLocation location;
+    location.engine = Engine::PostgreSQL;
+    location.host = url.host();
+    location.port = url.port(5432);
+    location.user = url.userName();
+    location.database = url.path().mid(1);
+    if (location.host.isEmpty())
+        throw refuse(QStringLiteral("не указан сервер"));
+    if (location.database.isEmpty() || location.database.contains(QLatin1Char('/')))
+        throw refuse(QStringLiteral("не указана база данных"));
+    return location;
+}
+
+QString CatalogueLocation::shown() const
+{
+    if (!isServer())
+        return QDir::toNativeSeparators(filePath);
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(user);
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+} // namespace kvartson

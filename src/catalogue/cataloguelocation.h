@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace kvartson {
+
+// Where the catalogue is: a SQLite file (Data/data.sqlite, for one user) or a
+// database on a PostgreSQL server that a whole team shares. A server location
+// never holds a password: libpq finds it in PGPASSWORD or ~/.pgpass.
+struct CatalogueLocation
+{
+    enum class Engine { SQLite, PostgreSQL };
+
+    Engine engine = Engine::SQLite;
+    QString filePath; // SQLite
+    QString host;     // PostgreSQL
+    int port = 5432;
+    QString database;
+    QString user;
+
+    static CatalogueLocation file(const QString &path);
+    // postgresql://user@host:port/db (port and user optional). Throws
+    // UserError naming what is wrong; a password in it is refused, since it
+    // would end up in shell histories and process lists.
+    static CatalogueLocation fromUrl(const QString &url);
+    static bool looksLikeUrl(const QString &text);
+
+    bool isServer() const { return engine == Engine::PostgreSQL; }
+    // The server's URL, or the file's path: for messages and for the
+    // command line.
+    QString shown() const;
+};
+
+} // namespace kvartson

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "catalogue/cataloguelocation.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace kvartson {
+
+// The catalogue's schema as numbered steps, one source for both engines: the
+// resource files src/catalogue/migrations/NNNN_<name>.sql (listed in
+// catalogue.qrc), applied in order, each in one transaction, each recorded in
+// the table schema_migrations. A step may have an engine-only part,
+// NNNN_<name>.postgresql.sql or NNNN_<name>.sqlite.sql, which runs before the
+// shared file of the same number (either may be missing). Markers of the
+// form @NAME@ take each engine's words (see 0001_schema.sql).
+//
+// A catalogue file made before migrations existed has no schema_migrations
+// table: it is version 1, and is left as it is until a later step is due.
+namespace Migrations {
+
+using Engine = CatalogueLocation::Engine;
+
+Engine engineOf(const QSqlDatabase &db);
+
+// The number of the last step the program knows.
+int latestVersion();
+// The version a database is at: 0 for one without any catalogue.
+int appliedVersion(const QSqlDatabase &db);
+// The statements of one step for an engine, markers replaced; empty when the
+// step has nothing for that engine.
+QString script(int version, Engine engine);
+// Applies every step above the database's version. Throws CatalogueError
+// naming the step and the statement that failed; that step is rolled back.
+void upgrade(QSqlDatabase db);
+
+} // namespace Migrations
+
+} // namespace kvartson

@@ -1,0 +1,388 @@
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/cataloguecopy.h"
+#include "catalogue/catalogueerror.h"
+#include "catalogue/lookuplist.h"
+#include "catalogue/migrations.h"
+#include "catalogue/statement.h"
+#include "config_files/inifile.h"
+#include "support/messageboxwatcher.h"
+#include "support/programfixture.h"
+#include "support/testcatalogue.h"
+#include "support/testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+namespace {
+
+using Engine = CatalogueLocation::Engine;
+
+QString cellText(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("NULL") : value.toString();
+}
+
+// Every row of a table in key order, each as its cells' texts, so that the
+// same row reads the same from either engine.
+QStringList tableRows(const QSqlDatabase &db, const QString &table)
+{
+    QStringList rows;
+    QStringList columns;
+    const QSqlRecord record = db.record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i) != QLatin1String("rowid"))
+            columns << record.fieldName(i);
+    }
+    for (const QVariantList &row : rowsOf(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                  .arg(columns.join(QStringLiteral(", ")), table,
+                                                       columns.contains(QStringLiteral("id")) ? QStringLiteral("id")
+                                                                                              : columns.join(", ")))) {
+        QStringList cells;
+        for (const QVariant &cell : row)
+            cells << cellText(cell);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A dataset's rows as the program reads them, in its order, without the row key.
+QStringList datasetRows(Dataset *dataset)
+{
+    QStringList rows;
+    if (!dataset->isOpen())
+        return {QStringLiteral("closed")};
+    QStringList columns;
+    for (int i = 0; i < dataset->model()->columnCount(); ++i) {
+        const QString column = dataset->model()->headerData(i, Qt::Horizontal).toString();
+        if (column != QLatin1String(Dataset::RowIdColumn) && column != QLatin1String("rowid"))
+            columns << column;
+    }
+    for (int row = 0; row < dataset->count(); ++row) {
+        QStringList cells;
+        for (const QString &column : std::as_const(columns))
+            cells << column + QLatin1Char('=') + cellText(dataset->valueAt(row, column));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A catalogue connection on the server database of a test.
+struct ServerCatalogue
+{
+    explicit ServerCatalogue(const QString &sqliteCatalogue)
+        : database(sqliteCatalogue), catalogue(Engine::PostgreSQL)
+    {
+        catalogue.connectTo(database.location());
+    }
+    ServerDatabase database;
+    Catalogue catalogue;
+};
+
+int backendsOf(const QString &database)
+{
+    QSqlQuery query(serverAdmin());
+    query.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
+    query.addBindValue(database);
+    if (!query.exec() || !query.next())
+        qFatal("pg_stat_activity: %s", qPrintable(query.lastError().text()));
+    return query.value(0).toInt();
+}
+
+// What the server does when it drops a connection: ends every session on
+// the database but the test's own.
+void dropConnectionsTo(const QString &database)
+{
+    QSqlQuery query(serverAdmin());
+    query.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE datname = ? AND pid <> pg_backend_pid()"));
+    query.addBindValue(database);
+    if (!query.exec())
+        qFatal("pg_terminate_backend: %s", qPrintable(query.lastError().text()));
+    QTRY_COMPARE_WITH_TIMEOUT(backendsOf(database), 0, 10000);
+}
+
+void writeServerSection(const QString &workingDirectory, const CatalogueLocation &server)
+{
+    IniFile settings(QDir(workingDirectory).filePath(QStringLiteral("Data/catalogue.ini")));
+    settings.writeString(QStringLiteral("server"), QStringLiteral("host"), server.host);
+    settings.writeInteger(QStringLiteral("server"), QStringLiteral("port"), server.port);
+    settings.writeString(QStringLiteral("server"), QStringLiteral("database"), server.database);
+    settings.writeString(QStringLiteral("server"), QStringLiteral("user"), server.user);
+    settings.save();
+}
+
+} // namespace
+
+// The catalogue on a PostgreSQL server: the schema's migrations, the copy
+// between the engines, the same rows through either, and the faults of a
+// server (not there, wrong password, a connection dropped).
+class ServerCatalogueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void newCatalogueRecordsEveryMigration()
+    {
+        TestCatalogue catalogue;
+        QCOMPARE(Migrations::appliedVersion(catalogue.database()), Migrations::latestVersion());
+        const QList<QVariantList> recorded =
+            rowsOf(catalogue.database(), QStringLiteral("SELECT version, name FROM schema_migrations ORDER BY version"));
+        QCOMPARE(recorded.size(), Migrations::latestVersion());
+        QCOMPARE(recorded.first(), (QVariantList{1, QStringLiteral("schema")}));
+    }
+
+    // A file the program made before there were migrations has no version
+    // table: it is the first version, and opening it changes none of its
+    // tables.
+    void catalogueFromBeforeMigrationsIsVersionOneAndKeepsItsTables()
+    {
+        WorkingDirectory dir;
+        const QString definitions = QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE name <> 'schema_migrations' ORDER BY name");
+        QSqlDatabase raw = Catalogue::openConnection(CatalogueLocation::file(dir.cataloguePath()), QStringLiteral("raw"));
+        runStatement(raw, QStringLiteral("DROP TABLE schema_migrations"));
+        QStringList before;
+        for (const QVariantList &row : rowsOf(raw, definitions))
+            before << row.at(2).toString();
+        QCOMPARE(Migrations::appliedVersion(raw), 1);
+        {
+            Catalogue legacy;
+            legacy.connectTo(dir.cataloguePath());
+            legacy.openStartDatasets();
+        }
+        QStringList after;
+        for (const QVariantList &row : rowsOf(raw, definitions))
+            after << row.at(2).toString();
+        QCOMPARE(after, before);
+        QCOMPARE(Migrations::appliedVersion(raw), Migrations::latestVersion());
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+
+    void copyRoundTripKeepsEveryRow()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        WorkingDirectory dir;
+        ServerDatabase server(dir.cataloguePath());
+        const QString back = QDir(dir.path()).filePath(QStringLiteral("back.sqlite"));
+        CatalogueCopy::copy(server.location(), CatalogueLocation::file(back));
+
+        const QString names[] = {QStringLiteral("original"), QStringLiteral("server"), QStringLiteral("back")};
+        QSqlDatabase original = Catalogue::openConnection(CatalogueLocation::file(dir.cataloguePath()), names[0]);
+        QSqlDatabase onServer = Catalogue::openConnection(server.location(), names[1]);
+        QSqlDatabase copied = Catalogue::openConnection(CatalogueLocation::file(back), names[2]);
+        const QStringList tables = CatalogueCopy::tablesOf(original);
+        QVERIFY(tables.contains(QStringLiteral("motor")));
+        QVERIFY(tables.contains(QStringLiteral("valveall")));
+        QCOMPARE(CatalogueCopy::tablesOf(copied), tables);
+        for (const QString &table : tables) {
+            const QStringList rows = tableRows(original, table);
+            QCOMPARE(tableRows(onServer, table), rows);
+            QCOMPARE(tableRows(copied, table), rows);
+        }
+        QVERIFY(!tableRows(original, QStringLiteral("motor")).isEmpty());
+        // The views came with the schema and read the same.
+        for (const char *view : {"block1", "block0", "poppet", "tank", "valve"})
+            QCOMPARE(tableRows(onServer, QLatin1String(view)), tableRows(original, QLatin1String(view)));
+
+        // New rows on the server are numbered after the copied ones.
+        const int largest = rowsOf(original, QStringLiteral("SELECT max(id) FROM motor")).first().first().toInt();
+        QSqlQuery insert(onServer);
+        QVERIFY(insert.exec(QStringLiteral("INSERT INTO motor (description) VALUES ('новый') RETURNING id")));
+        QVERIFY(insert.next());
+        QCOMPARE(insert.value(0).toInt(), largest + 1);
+        insert = QSqlQuery();
+
+        original = onServer = copied = QSqlDatabase();
+        for (const QString &name : names)
+            QSqlDatabase::removeDatabase(name);
+
+        // A copy never overwrites: not a file that is there, not a database
+        // that holds a catalogue.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, CatalogueCopy::copy(server.location(), CatalogueLocation::file(back)));
+        QVERIFY_THROWS_EXCEPTION(CatalogueError,
+                                 CatalogueCopy::copy(CatalogueLocation::file(back), server.location()));
+    }
+
+    // Every dataset of the program reads the same rows in the same order
+    // from the server as from the file, views and master-detail included.
+    void everyDatasetReadsTheSameOnBothEngines()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        TestCatalogue file;
+        ServerCatalogue server(file.cataloguePath());
+        // As the program starts: the working lists emptied.
+        for (Catalogue *catalogue : {static_cast<Catalogue *>(&file), &server.catalogue}) {
+            catalogue->openStartDatasets();
+            catalogue->emptyScratchTables();
+        }
+        for (Dataset *dataset : file.datasets()) {
+            Dataset *other = server.catalogue.dataset(dataset->name());
+            QCOMPARE(other->isOpen(), dataset->isOpen());
+            if (!dataset->isOpen()) {
+                dataset->open();
+                other->open();
+            }
+            QVERIFY2(datasetRows(other) == datasetRows(dataset), qPrintable(dataset->name()));
+        }
+    }
+
+    // The catalogue's collation on the server: letter case ignored in look-ups,
+    // Russian alphabetical order.
+    void textsCompareWithoutLetterCaseOnTheServer()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        TestCatalogue file(QStringLiteral(
+            "INSERT INTO tanktype (id, type) VALUES (90, 'Ёмкость');\n"
+            "INSERT INTO tanktype (id, type) VALUES (91, 'ель');\n"
+            "INSERT INTO tanktype (id, type) VALUES (92, 'Ежевика');\n"));
+        ServerCatalogue server(file.cataloguePath());
+        Dataset *types = server.catalogue.dataset(QStringLiteral("tanktype"));
+        types->setOrder({{QStringLiteral("type")}});
+        types->open();
+        const int row = types->findRow(QStringLiteral("type"), QStringLiteral("ЕЛЬ"), true);
+        QVERIFY(row >= 0);
+        QCOMPARE(types->valueAt(row, QStringLiteral("id")).toInt(), 91);
+        QStringList order;
+        for (int i = 0; i < types->count(); ++i)
+            order << types->valueAt(i, QStringLiteral("type")).toString();
+        const qsizetype ezhevika = order.indexOf(QStringLiteral("Ежевика"));
+        QVERIFY(ezhevika >= 0);
+        QVERIFY(ezhevika < order.indexOf(QStringLiteral("ель")));
+        QVERIFY(order.indexOf(QStringLiteral("ель")) < order.indexOf(QStringLiteral("Ёмкость")));
+    }
+
+    void startWithoutTheServerShowsItsMessageAndAnEmptyWindow_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not reachable") << "unreachable" << "127.0.0.1";
+        QTest::newRow("wrong password") << "password" << "password authentication failed";
+        QTest::newRow("no catalogue in the database") << "empty" << "в базе нет каталога";
+        QTest::newRow("no such database") << "nodatabase" << "does not exist";
+    }
+
+    void startWithoutTheServerShowsItsMessageAndAnEmptyWindow()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        WorkingDirectory dir({}, false);
+        ServerDatabase empty;
+        CatalogueLocation server = empty.location();
+        const QString role = QStringLiteral("kvartson_pw_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const QByteArray previousPassword = qgetenv("PGPASSWORD");
+        if (fault == QLatin1String("unreachable")) {
+            // A port no server listens on.
+            server.port = 1;
+        } else if (fault == QLatin1String("password")) {
+            runOnServer(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'right one'").arg(role));
+            server.user = role;
+            qputenv("PGPASSWORD", "wrong one");
+        } else if (fault == QLatin1String("nodatabase")) {
+            server.database += QStringLiteral("_gone");
+        }
+        writeServerSection(dir.path(), server);
+        MessageBoxWatcher boxes;
+        {
+            Program program;
+            program.start();
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            QVERIFY2(boxes.texts().first().contains(message), qPrintable(boxes.texts().first()));
+            QCOMPARE(boxes.titles().first(), QStringLiteral("Кварцон"));
+            MainWindow *main = program.mainWindow();
+            QVERIFY(main->isVisible());
+            QCOMPARE(main->windowTitle(), QStringLiteral("Кварцон"));
+            QVERIFY(main->catalogue()->isServer());
+            QVERIFY(main->findChild<LookupList *>("DBLookupComboboxEh1")->text().isEmpty());
+            // No second try on its own.
+            QTest::qWait(200);
+            QCOMPARE(boxes.texts().size(), 1);
+        }
+        if (previousPassword.isNull())
+            qunsetenv("PGPASSWORD");
+        else
+            qputenv("PGPASSWORD", previousPassword);
+        if (fault == QLatin1String("password"))
+            runOnServer(QStringLiteral("DROP ROLE %1").arg(role));
+        // Nothing was made: no file, no schema in the empty database.
+        QVERIFY(!QFile::exists(dir.cataloguePath()));
+        QSqlDatabase check = Catalogue::openConnection(empty.location(), QStringLiteral("check"));
+        QCOMPARE(Migrations::appliedVersion(check), 0);
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // A connection the server drops: the statement that meets it fails with
+    // the server's message and the lists keep their rows; the next one opens
+    // the connection again and runs the connected steps again.
+    void droppedConnectionIsReopenedByTheNextStatement()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        TestCatalogue file;
+        ServerCatalogue server(file.cataloguePath());
+        Catalogue &catalogue = server.catalogue;
+        int connected = 0;
+        catalogue.addConnectedStep([&connected](Catalogue &) { ++connected; });
+        catalogue.openStartDatasets();
+        Dataset *motors = catalogue.dataset(QStringLiteral("motors"));
+        const QStringList shown = datasetRows(motors);
+        QVERIFY(!shown.isEmpty());
+
+        dropConnectionsTo(server.database.name());
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, motors->requery());
+        QCOMPARE(datasetRows(motors), shown);
+        QVERIFY(catalogue.isLost());
+        QCOMPARE(connected, 0);
+
+        motors->requery();
+        QCOMPARE(connected, 1);
+        QVERIFY(!catalogue.isLost());
+        QCOMPARE(datasetRows(motors), shown);
+        QCOMPARE(catalogue.smallestPumpVolumeAtLeast(0.1) > 0, true);
+    }
+
+    // Rows stored together go together: a connection lost between them
+    // stores neither.
+    void connectionLostInsideATransactionStoresNothing()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        TestCatalogue file;
+        ServerCatalogue server(file.cataloguePath());
+        QSqlDatabase db = server.catalogue.database();
+        const int before = rowsOf(db, QStringLiteral("SELECT count(*) FROM motor")).first().first().toInt();
+        beginTransaction(db);
+        QSqlQuery first = preparedStatement(db, QStringLiteral("INSERT INTO motor (description) VALUES (?)"));
+        first.addBindValue(QStringLiteral("первый"));
+        runStatement(db, first);
+        dropConnectionsTo(server.database.name());
+        bool failed = false;
+        try {
+            QSqlQuery second = preparedStatement(db, QStringLiteral("INSERT INTO motor (description) VALUES (?)"));
+            second.addBindValue(QStringLiteral("второй"));
+            runStatement(db, second);
+            commitTransaction(db);
+        } catch (const CatalogueError &) {
+            failed = true;
+            db.rollback();
+        }
+        QVERIFY(failed);
+        QSqlQuery count = preparedStatement(db, QStringLiteral("SELECT count(*) FROM motor"));
+        runStatement(db, count);
+        QVERIFY(count.next());
+        QCOMPARE(count.value(0).toInt(), before);
+    }
+};
+
+QTEST_MAIN(ServerCatalogueTest)
+#include "tst_servercatalogue.moc"

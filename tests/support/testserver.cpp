@@ -1,0 +1,93 @@
+#include "support/testserver.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/cataloguecopy.h"
+#include "catalogue/catalogueerror.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace kvartson::test {
+
+QString serverUrl()
+{
+    return qEnvironmentVariable("KVARTSON_TEST_PG_URL");
+}
+
+bool serverRequired()
+{
+    return qEnvironmentVariable("KVARTSON_REQUIRE_PG") == QLatin1String("1");
+}
+
+QSqlDatabase serverAdmin()
+{
+    const QString name = QStringLiteral("test-server-admin");
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    if (serverUrl().isEmpty())
+        qFatal("no test server (KVARTSON_TEST_PG_URL)");
+    try {
+        return Catalogue::openConnection(CatalogueLocation::fromUrl(serverUrl()), name);
+    } catch (const UserError &error) {
+        qFatal("test server %s: %s", qPrintable(serverUrl()), qPrintable(error.message()));
+    }
+}
+
+void runOnServer(const QString &statement)
+{
+    QSqlQuery query(serverAdmin());
+    if (!query.exec(statement))
+        qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+}
+
+ServerDatabase::ServerDatabase()
+    : m_name(QStringLiteral("kvartson_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16))
+{
+    runOnServer(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+}
+
+ServerDatabase::ServerDatabase(const QString &sqliteCatalogue)
+    : ServerDatabase()
+{
+    try {
+        CatalogueCopy::copy(CatalogueLocation::file(sqliteCatalogue), location());
+    } catch (const UserError &error) {
+        qFatal("copying %s to the test server: %s", qPrintable(sqliteCatalogue), qPrintable(error.message()));
+    }
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    runOnServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgresql") << true;
+    // onServer() goes by the row's name, so that a class without these rows
+    // runs on the file.
+}
+
+bool onServer()
+{
+    const char *engine = QTest::currentGlobalDataTag();
+    return engine && qstrcmp(engine, "postgresql") == 0;
+}
+
+CatalogueLocation::Engine currentEngine()
+{
+    return onServer() ? CatalogueLocation::Engine::PostgreSQL : CatalogueLocation::Engine::SQLite;
+}
+
+CatalogueLocation ServerDatabase::location() const
+{
+    CatalogueLocation location = CatalogueLocation::fromUrl(serverUrl());
+    location.database = m_name;
+    return location;
+}
+
+} // namespace kvartson::test
