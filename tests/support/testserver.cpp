@@ -63,19 +63,24 @@ ServerDatabase::~ServerDatabase()
     runOnServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
 }
 
+namespace {
+bool g_engineRows = false;
+} // namespace
+
 void addEngineRows()
 {
+    g_engineRows = true;
     QTest::addColumn<bool>("onServer");
     QTest::newRow("sqlite") << false;
     QTest::newRow("postgresql") << true;
-    // onServer() goes by the row's name, so that a class without these rows
-    // runs on the file.
 }
 
 bool onServer()
 {
-    const char *engine = QTest::currentGlobalDataTag();
-    return engine && qstrcmp(engine, "postgresql") == 0;
+    if (!g_engineRows)
+        return false;
+    QFETCH_GLOBAL(bool, onServer);
+    return onServer;
 }
 
 CatalogueLocation::Engine currentEngine()
