@@ -113,8 +113,22 @@ void ReportLines::replaceAll(const QList<ReportLine> &lines)
     beginTransaction(m_db);
     try {
         clear();
-        for (const ReportLine &line : lines)
-            insert(line, nullptr);
+        for (const ReportLine &line : lines) {
+            // A server gives up the whole transaction at a failing
+            // statement; the savepoint keeps the lines before it there too.
+            runUnprepared(m_db, QStringLiteral("SAVEPOINT line"));
+            try {
+                insert(line, nullptr);
+            } catch (...) {
+                try {
+                    runUnprepared(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT line"));
+                } catch (const CatalogueError &) {
+                    // The connection is gone: the line's own error tells.
+                }
+                throw;
+            }
+            runUnprepared(m_db, QStringLiteral("RELEASE SAVEPOINT line"));
+        }
     } catch (...) {
         // What was written before the failing line stays, as a line-by-line
         // save would have left it.

@@ -40,6 +40,16 @@ inline void runStatement(const QSqlDatabase &db, const QString &statement)
     runStatement(db, query);
 }
 
+// A statement a server does not prepare (SAVEPOINT and the like), run as it
+// stands; never one with values in it.
+inline void runUnprepared(const QSqlDatabase &db, const QString &statement)
+{
+    reopenIfLost(db);
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw CatalogueError(db, query.lastError());
+}
+
 // The column that tells a table's rows apart in statements: SQLite's own
 // rowid; on a server the table's id key, or the rowid column that the scratch
 // tables (whose id is a catalogue key) have there.

@@ -5,6 +5,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/programtest.h"
+#include "support/testserver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ private:
     }
 
 private slots:
+    // Every case on the catalogue file and on the catalogue server alike.
+    void initTestCase_data() { addEngineRows(); }
+
     void dialogsOfferTheOneFilterAndRememberNoName_data()
     {
         QTest::addColumn<QString>("action");

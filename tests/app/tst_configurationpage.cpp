@@ -7,6 +7,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/programtest.h"
+#include "support/testserver.h"
 #include "support/valvegroupsteps.h"
 #include "support/userinput.h"
 
@@ -168,6 +169,9 @@ private:
     }
 
 private slots:
+    // Every case on the catalogue file and on the catalogue server alike.
+    void initTestCase_data() { addEngineRows(); }
+
     void saveOpenSaveGivesTheSameBytes_data()
     {
         QTest::addColumn<QString>("unit");

@@ -8,6 +8,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/programtest.h"
+#include "support/testserver.h"
 #include "support/valvegroupsteps.h"
 #include "support/userinput.h"
 
@@ -68,6 +69,9 @@ private:
     }
 
 private slots:
+    // Every case on the catalogue file and on the catalogue server alike.
+    void initTestCase_data() { addEngineRows(); }
+
     void buttonSitsOnThePageWithItsWholeCaption()
     {
         QToolButton *specification = button();

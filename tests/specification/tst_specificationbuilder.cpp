@@ -3,6 +3,8 @@
 #include "catalogue/reportlines.h"
 #include "specification/specificationbuilder.h"
 #include "support/programfixture.h"
+#include "support/testcatalogue.h"
+#include "support/testserver.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -45,6 +47,7 @@ class SpecificationBuilderTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<WorkingDirectory> dir;
+    std::unique_ptr<ServerDatabase> server;
     std::unique_ptr<Catalogue> catalogue;
 
     SpecificationBuilder builder() const { return SpecificationBuilder(catalogue->database()); }
@@ -64,16 +67,27 @@ class SpecificationBuilderTest : public QObject
 private slots:
     void initTestCase() { prepareApplication(); }
 
+    // Every case on the catalogue file and on the catalogue server alike.
+    void initTestCase_data() { addEngineRows(); }
+
     void init()
     {
+        if (onServer())
+            KVARTSON_REQUIRE_SERVER();
         dir = std::make_unique<WorkingDirectory>(QString::fromUtf8(extraRows));
-        catalogue = std::make_unique<Catalogue>();
-        catalogue->connectTo(dir->cataloguePath());
+        catalogue = std::make_unique<Catalogue>(currentEngine());
+        if (onServer()) {
+            server = std::make_unique<ServerDatabase>(dir->cataloguePath());
+            catalogue->connectTo(server->location());
+        } else {
+            catalogue->connectTo(dir->cataloguePath());
+        }
     }
 
     void cleanup()
     {
         catalogue.reset();
+        server.reset();
         dir.reset();
     }
 
@@ -269,9 +283,18 @@ private slots:
     void failingWriteKeepsTheLinesBeforeIt()
     {
         QSqlQuery trigger(catalogue->database());
-        QVERIFY(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'CB-1' "
-            "BEGIN SELECT RAISE(ABORT, 'cable refused'); END")));
+        if (onServer()) {
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE FUNCTION refuse_cable() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'cable refused'; END $$")));
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON report FOR EACH ROW WHEN (NEW.code = 'CB-1') "
+                "EXECUTE FUNCTION refuse_cable()")));
+        } else {
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'CB-1' "
+                "BEGIN SELECT RAISE(ABORT, 'cable refused'); END")));
+        }
         Configuration c;
         c.motor = 5;
         c.starter = 1;
@@ -280,7 +303,13 @@ private slots:
         const QList<ReportLine> lines = stored();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[1].code, QStringLiteral("ST-24"));
-        QVERIFY(!catalogue->database().rollback()); // nothing left open
+        // Nothing left open. A server accepts a rollback outside a transaction;
+        // there a statement outside one starts its own.
+        if (onServer())
+            QVERIFY(rowsOf(catalogue->database(), QStringLiteral("SELECT transaction_timestamp() = statement_timestamp()"))
+                        .first().first().toBool());
+        else
+            QVERIFY(!catalogue->database().rollback());
     }
 
     void failingReadKeepsTheLinesBeforeIt()
