@@ -63,6 +63,8 @@ synchronous_commit = off
 full_page_writes = off
 max_connections = 200
 shared_buffers = 32MB
+# The tests drop their databases at once; no worker may hold one.
+autovacuum = off
 EOF
 fi
 
@@ -95,5 +97,6 @@ DO $$ BEGIN
         CREATE ROLE kvartson LOGIN CREATEDB CREATEROLE;
     END IF;
 END $$;
+GRANT pg_signal_backend TO kvartson;
 EOF
 echo "postgresql://kvartson@127.0.0.1:$port/postgres"

@@ -60,7 +60,10 @@ ServerDatabase::ServerDatabase(const QString &sqliteCatalogue)
 
 ServerDatabase::~ServerDatabase()
 {
-    runOnServer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    // A database left behind costs the test server some room, not a result.
+    QSqlQuery drop(serverAdmin());
+    if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)))
+        qWarning("cannot drop the test database %s: %s", qPrintable(m_name), qPrintable(drop.lastError().text()));
 }
 
 namespace {
