@@ -6,6 +6,7 @@
 #include "specification/report/reportlayout.h"
 #include "specification/report/reportpreview.h"
 #include "specification/report/reportprinting.h"
+#include "specification/report/reportrender.h"
 #include "specification/report/reporttemplate.h"
 
 #include "support/messageboxwatcher.h"
@@ -22,6 +23,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,6 +185,8 @@ private slots:
     void saveAsWritesANewFileAndLeavesTheOldOne();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
+    void objectsAreDrawnAsTheReportDrawsThem_data();
+    void objectsAreDrawnAsTheReportDrawsThem();
 };
 
 void TemplateDesignerTest::menuCommandWithoutTemplateDoesNothing()
@@ -574,6 +580,69 @@ void TemplateDesignerTest::closingWithUnsavedChangesAsks()
         QCOMPARE(designer->isVisible(), !closed);
     }));
     QCOMPARE(readAll(templateRelativePath()) != before, saved);
+}
+
+void TemplateDesignerTest::objectsAreDrawnAsTheReportDrawsThem_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("hAlign");
+    QTest::addColumn<int>("vAlign");
+    QTest::addColumn<QString>("text");
+    const QString longText = QStringLiteral("Гидростанция с горизонтальным баком и ручным насосом, исполнение УХЛ");
+    QTest::newRow("wrapped") << true << int(HAlign::Left) << int(VAlign::Top) << longText;
+    QTest::newRow("wrapped, centred") << true << int(HAlign::Center) << int(VAlign::Center) << longText;
+    QTest::newRow("own line breaks, right") << false << int(HAlign::Right) << int(VAlign::Bottom)
+                                             << QStringLiteral("Итого:\nс НДС");
+}
+
+// The designer shows an object as the report will print it: the same lines
+// broken at the same width, the same place and look.
+void TemplateDesignerTest::objectsAreDrawnAsTheReportDrawsThem()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, hAlign);
+    QFETCH(int, vAlign);
+    QFETCH(QString, text);
+    TextObject object;
+    object.name = QStringLiteral("Note");
+    object.rect = QRectF(0, 0, 40, 24);
+    object.text = text;
+    object.wrap = wrap;
+    object.hAlign = HAlign(hAlign);
+    object.vAlign = VAlign(vAlign);
+    object.fill = QColor(0xee, 0xf4, 0xff);
+    object.frame = Frame{true, true, true, true, 1.0};
+    ReportTemplate reportTemplate;
+    reportTemplate.bands.push_back(Band{BandKind::ReportTitle, object.rect.height(), {object}});
+    reportTemplate.bands.push_back(Band{BandKind::Data, 6, {}});
+    const PreparedReport report = layOut(reportTemplate, {});
+    QCOMPARE(report.pages.size(), size_t(1));
+    LaidText printed = report.pages.front().items.front();
+    QVERIFY2(!wrap || printed.lines.size() > 1, qPrintable(printed.text()));
+    printed.rect.moveTopLeft(QPointF(0, 0));
+
+    const double pixelsPerMm = 6;
+    const QSize size(int(object.rect.width() * pixelsPerMm) + 8, int(object.rect.height() * pixelsPerMm) + 8);
+    QImage blank(size, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    QImage expected = blank;
+    {
+        QPainter painter(&expected);
+        LaidPage page;
+        page.items.push_back(printed);
+        paintPage(painter, page, pixelsPerMm, QPointF(2, 2));
+    }
+    QVERIFY(expected != blank);
+    QImage shown = blank;
+    {
+        TextItem item(ObjectRef{BandKind::ReportTitle, 0}, object, nullptr);
+        QPainter painter(&shown);
+        painter.translate(2, 2);
+        painter.scale(pixelsPerMm, pixelsPerMm);
+        QStyleOptionGraphicsItem option;
+        item.paint(&painter, &option, nullptr);
+    }
+    QVERIFY(shown == expected);
 }
 
 QTEST_MAIN(TemplateDesignerTest)

@@ -2,6 +2,7 @@
 
 #include "specification/designer/templatescene.h"
 #include "specification/report/reportfonts.h"
+#include "specification/report/reportlayout.h"
 #include "specification/report/reportrender.h"
 
 #include <QCursor>
@@ -140,19 +141,12 @@ QRectF TextItem::boundingRect() const
 
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
-    report::LaidText laid;
-    laid.rect = QRectF(QPointF(0, 0), m_size);
-    const double textWidth = m_size.width() - 2 * report::paddingX;
-    laid.lines = m_object.wrap ? report::breakLines(m_object.text, m_object.font, textWidth)
-                               : m_object.text.split(QLatin1Char('\n'));
-    laid.font = m_object.font;
-    laid.hAlign = m_object.hAlign;
-    laid.vAlign = m_object.vAlign;
-    laid.frame = m_object.frame;
-    laid.fill = m_object.fill;
-    laid.colour = m_object.colour;
+    // Drawn as the report draws it, at the size it has now (while a handle
+    // drags it, not yet the object's own).
+    TextObject shown = m_object;
+    shown.rect = QRectF(QPointF(0, 0), m_size);
     report::LaidPage page;
-    page.items.push_back(laid);
+    page.items.push_back(report::laidObject(shown, report::objectLines(shown, shown.text), shown.rect));
     report::paintPage(*painter, page, 1.0);
 
     const QRectF rect(QPointF(0, 0), m_size);

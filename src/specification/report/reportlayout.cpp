@@ -98,12 +98,10 @@ private:
             PendingObject laid;
             laid.object = &object;
             laid.number = value.number;
+            laid.lines = objectLines(object, value.text);
             if (object.wrap) {
-                laid.lines = breakLines(value.text, object.font, object.rect.width() - 2 * paddingX);
                 const double needed = laid.lines.size() * lineHeight(object.font) + 2 * paddingY;
                 pending.height = std::max(pending.height, object.rect.y() + needed);
-            } else {
-                laid.lines = value.text.split(QLatin1Char('\n'));
             }
             pending.objects.push_back(std::move(laid));
         }
@@ -206,21 +204,12 @@ private:
         const QMarginsF &margins = m_template.page.margins;
         for (const PendingObject &pending : band.objects) {
             const TextObject &object = *pending.object;
-            LaidText text;
             QRectF rect = object.rect.translated(margins.left(), top);
             // Objects reaching the band's bottom grow with it, so a table's frames stay closed.
             if (std::abs(object.rect.bottom() - band.band->height) < tolerance || object.wrap)
                 rect.setHeight(std::max(rect.height(), height - object.rect.y()));
-            text.rect = rect;
-            text.lines = pending.lines;
-            text.font = object.font;
-            text.hAlign = object.hAlign;
-            text.vAlign = object.vAlign;
-            text.frame = object.frame;
-            text.fill = object.fill;
-            text.colour = object.colour;
+            LaidText text = laidObject(object, pending.lines, rect);
             text.number = pending.number;
-            text.format = object.format;
             text.band = band.band->kind;
             page.items.push_back(std::move(text));
         }
@@ -286,6 +275,28 @@ QString LaidPage::text() const
     for (const LaidText &item : items)
         texts << item.text();
     return texts.join(QLatin1Char('\n'));
+}
+
+QStringList objectLines(const TextObject &object, const QString &text)
+{
+    if (object.wrap)
+        return breakLines(text, object.font, object.rect.width() - 2 * paddingX);
+    return text.split(QLatin1Char('\n'));
+}
+
+LaidText laidObject(const TextObject &object, const QStringList &lines, const QRectF &rect)
+{
+    LaidText laid;
+    laid.rect = rect;
+    laid.lines = lines;
+    laid.font = object.font;
+    laid.hAlign = object.hAlign;
+    laid.vAlign = object.vAlign;
+    laid.frame = object.frame;
+    laid.fill = object.fill;
+    laid.colour = object.colour;
+    laid.format = object.format;
+    return laid;
 }
 
 PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date)

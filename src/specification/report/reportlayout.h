@@ -52,6 +52,14 @@ struct PreparedReport
     static PreparedReport fromXml(const QByteArray &xml, const QString &fileName);
 };
 
+// A template object's text broken into lines as every output shows it: at
+// the object's width when the object wraps, at the text's own line breaks
+// otherwise. The layout and the designer both break through here.
+QStringList objectLines(const TextObject &object, const QString &text);
+// A template object drawn at rect (page or band millimetres) with these
+// lines and the object's own font, alignment, frame, colours and format.
+LaidText laidObject(const TextObject &object, const QStringList &lines, const QRectF &rect);
+
 // Lays the template out with the given lines. Throws ReportError for a
 // template whose expressions the report does not know.
 PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows,
