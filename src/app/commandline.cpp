@@ -308,7 +308,7 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
             throw UserError(QStringLiteral("Каталог «%1» не найден").arg(cataloguePath));
         const QString templatePath = workingDirectory.filePath(report::templateRelativePath());
         if (!QFileInfo::exists(templatePath))
-            throw UserError(QStringLiteral("Шаблон отчета «%1» не найден").arg(shown(templatePath)));
+            throw UserError(report::missingTemplateMessage(workingDirectory.path()));
         const report::ReportTemplate reportTemplate = report::ReportTemplate::load(templatePath);
 
         FaultCollector faults;

@@ -539,7 +539,11 @@ private slots:
         QTest::newRow("catalogue missing") << "no catalogue" << with({}) << 1 << QStringList{"Data/data.sqlite"};
         QTest::newRow("catalogue not a database") << "catalogue" << with({}) << 1
                                                   << QStringList{"Data/data.sqlite", "not a database"};
-        QTest::newRow("template missing") << "no template" << with({}) << 1 << QStringList{"Reports/spez.ktpl"};
+        QTest::newRow("template missing") << "no template" << with({}) << 1
+                                          << QStringList{"Reports/spez.ktpl", "ищется в папке Reports рабочей папки"};
+        QTest::newRow("only the other engine's template")
+            << "foreign template" << with({}) << 1
+            << QStringList{"Reports/spez.ktpl", "рабочей папки", "Reports/spez.fr3", "формат эта программа не читает"};
         QTest::newRow("template malformed") << "template" << with({}) << 1 << QStringList{"Reports/spez.ktpl"};
         QTest::newRow("discount not a number") << "" << with({"--discount", "семь"}) << 1
                                                << QStringList{"--discount", "семь"};
@@ -575,7 +579,10 @@ private slots:
             writeBytes(dir.filePath(QStringLiteral("Data/data.sqlite")), QByteArray(4096, 'x'));
         else if (breakage == QLatin1String("no template"))
             QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Reports/spez.ktpl"))));
-        else if (breakage == QLatin1String("template"))
+        else if (breakage == QLatin1String("foreign template")) {
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Reports/spez.ktpl"))));
+            writeBytes(dir.filePath(QStringLiteral("Reports/spez.fr3")), "<?xml version=\"1.0\"?><TfrxReport/>");
+        } else if (breakage == QLatin1String("template"))
             writeBytes(dir.filePath(QStringLiteral("Reports/spez.ktpl")), "<report format=\"kvartson-report\"");
         // Yesterday's quote, which a failed run must not touch.
         const QByteArray old("%PDF-1.4 yesterday's quote");

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace kvartson;
 using namespace kvartson::test;
@@ -399,6 +401,42 @@ private slots:
         QTRY_VERIFY(!pump->hasFocus());
         QVERIFY(cover->isVisible());
         QCOMPARE(pump->text(), longText);
+    }
+
+    // The whole text of a cut list shows when the mouse rests on it, whether
+    // the list can be changed or not.
+    void cutTextShowsWholeInATooltip_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+
+    void cutTextShowsWholeInATooltip()
+    {
+        QFETCH(bool, enabled);
+        const QString longText = QStringLiteral("Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый");
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "INSERT INTO pump (id, id_type, brand, code, description, euro, stock, vol) VALUES "
+            "(90, 10, 'X', 'P-90', '%1', 10, 1, 0.25);").arg(longText));
+        QVERIFY(fixture->activate());
+        LookupList *pump = list("DBLookupComboboxEh5");
+        pick(pump, longText);
+        QVERIFY(pump->shownTextLabel()->text().endsWith(QChar(0x2026)));
+        pump->setListEnabled(enabled);
+        QVERIFY(pump->shownTextLabel()->isVisible());
+        QToolTip::hideText();
+        // The help event the application sends to the widget under a resting
+        // mouse, which passes it on to its parents until one answers.
+        QWidget *window = pump->window();
+        const QPoint over = pump->mapTo(window, pump->rect().center());
+        QWidget *under = window->childAt(over);
+        QVERIFY(under);
+        QHelpEvent rest(QEvent::ToolTip, under->mapFrom(window, over), window->mapToGlobal(over));
+        QApplication::sendEvent(under, &rest);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), longText);
+        QToolTip::hideText();
     }
 
     void settingTextIgnoresLetterCase()

@@ -1,3 +1,4 @@
+#include "specification/report/reportexport.h"
 #include "specification/report/reportpageview.h"
 #include "specification/report/reportpreview.h"
 #include "specification/report/reportprinting.h"
@@ -151,6 +152,7 @@ private slots:
     void printsEveryPageOrARangeToAPdfFile_data();
     void printsEveryPageOrARangeToAPdfFile();
     void pageSetupLaysTheReportOutAnewAndReachesThePrinter();
+    void pageSetupOfAnOpenedReportTellsTheUser();
 };
 
 void ReportPreviewTest::missingTemplateDoesNothing()
@@ -491,6 +493,34 @@ void ReportPreviewTest::pageSetupLaysTheReportOutAnewAndReachesThePrinter()
         QTest::mouseClick(child<QToolButton>(preview, "printButton"), Qt::LeftButton);
     }));
     QCOMPARE(pdfInfo(target, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+}
+
+// A report opened from its file cannot be laid out on another page: the user
+// is told so instead of a dialog whose choice would change nothing.
+void ReportPreviewTest::pageSetupOfAnOpenedReportTellsTheUser()
+{
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString saved = QDir::current().filePath(QStringLiteral("opened.") + PreparedReport::fileExtension);
+    PreparedReport opened;
+    QVERIFY(previewWith(lines(80), [&](ReportPreview *preview) { report::savePrepared(preview->report(), saved); }));
+    MessageBoxWatcher boxes;
+    bool dialogShown = false;
+    QVERIFY(previewWith(lines(2), [&](ReportPreview *preview) {
+        const auto openDialog = onModal<QFileDialog>([&](QFileDialog *dialog) { acceptFileDialog(dialog, saved); },
+                                                     {.closeLeftOpen = false});
+        QTest::mouseClick(child<QToolButton>(preview, "openButton"), Qt::LeftButton);
+        opened = preview->report();
+        QVERIFY(opened.pages.size() >= 3);
+        const auto pageSetup = onModal<QPageSetupDialog>([&](QPageSetupDialog *) { dialogShown = true; });
+        QTest::mouseClick(child<QToolButton>(preview, "pageSetupButton"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        QCOMPARE(preview->report(), opened);
+    }));
+    QVERIFY(!dialogShown);
+    QCOMPARE(boxes.titles().constFirst(), QStringLiteral("Кварцон"));
+    QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("параметры страницы к нему не применяются")),
+             qPrintable(boxes.texts().constFirst()));
 }
 
 QTEST_MAIN(ReportPreviewTest)

@@ -349,6 +349,15 @@ void ReportPreview::print()
 
 void ReportPreview::pageSetup()
 {
+    // A report opened from its file keeps the pages it was saved with: without
+    // its template and lines it cannot be laid out on another page.
+    if (!m_template) {
+        QMessageBox::information(this, QStringLiteral("Кварцон"),
+                                 QStringLiteral("Отчет открыт из файла и уже разложен по страницам: параметры "
+                                                "страницы к нему не применяются. Их можно изменить в отчете, "
+                                                "построенном по спецификации."));
+        return;
+    }
     applyPageToPrinter();
     QPageSetupDialog dialog(&printer(), this);
     dialog.setWindowTitle(QStringLiteral("Параметры страницы"));
@@ -359,14 +368,12 @@ void ReportPreview::pageSetup()
     page.size = layout.pageSize().size(QPageSize::Millimeter);
     page.landscape = layout.orientation() == QPageLayout::Landscape;
     page.margins = layout.margins(QPageLayout::Millimeter);
-    if (m_template) {
-        ReportTemplate changed = *m_template;
-        changed.page = page;
-        const PreparedReport report = layOut(changed, m_rows, m_date);
-        m_template = changed;
-        m_report = report;
-        showReport();
-    }
+    ReportTemplate changed = *m_template;
+    changed.page = page;
+    const PreparedReport report = layOut(changed, m_rows, m_date);
+    m_template = changed;
+    m_report = report;
+    showReport();
 }
 
 QString ReportPreview::askSavePath(const QString &title, const QString &filter, const QString &suffix)

@@ -25,13 +25,11 @@ bool previewSpecification(QWidget *parent, const QString &workingDirectory, cons
     const QDir dir(workingDirectory);
     const QString path = dir.filePath(templateRelativePath());
     if (!QFileInfo::exists(path)) {
-        const QString foreign = dir.filePath(foreignTemplateRelativePath());
-        if (QFileInfo::exists(foreign))
-            QMessageBox::information(
-                parent, QStringLiteral("Кварцон"),
-                QStringLiteral("Шаблон отчета «%1» не найден.\n\nФайл «%2» — шаблон другой программы "
-                               "отчетов: его формат эта программа не читает.")
-                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(foreign)));
+        const QString foreign = foreignTemplateNote(workingDirectory);
+        if (!foreign.isEmpty())
+            QMessageBox::information(parent, QStringLiteral("Кварцон"),
+                                     QStringLiteral("Шаблон отчета «%1» не найден.\n\n%2.")
+                                         .arg(QDir::toNativeSeparators(path), foreign));
         return false;
     }
     bool shown = false;

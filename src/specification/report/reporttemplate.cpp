@@ -271,6 +271,27 @@ QString foreignTemplateRelativePath()
     return QStringLiteral("Reports/spez.fr3");
 }
 
+QString foreignTemplateNote(const QString &workingDirectory)
+{
+    const QString foreign = QDir(workingDirectory).filePath(foreignTemplateRelativePath());
+    if (!QFileInfo::exists(foreign))
+        return {};
+    return QStringLiteral("Файл «%1» — шаблон другой программы отчетов: его формат эта программа не читает")
+        .arg(QDir::toNativeSeparators(foreign));
+}
+
+QString missingTemplateMessage(const QString &workingDirectory)
+{
+    const QDir dir(workingDirectory);
+    QString message = QStringLiteral("Шаблон отчета «%1» не найден: он ищется в папке Reports рабочей папки «%2»")
+                          .arg(QDir::toNativeSeparators(dir.filePath(templateRelativePath())),
+                               QDir::toNativeSeparators(dir.absolutePath()));
+    const QString note = foreignTemplateNote(workingDirectory);
+    if (!note.isEmpty())
+        message += QStringLiteral("; ") + note.at(0).toLower() + note.mid(1);
+    return message;
+}
+
 QString bandKindName(BandKind kind)
 {
     for (const KindName &entry : kindNames)

@@ -18,6 +18,14 @@ inline const QString templateExtension = QStringLiteral("ktpl");
 QString templateRelativePath(); // "Reports/spez.ktpl"
 // A template of the other report engine that users may still keep beside ours.
 QString foreignTemplateRelativePath(); // "Reports/spez.fr3"
+// What a user is told of the other engine's template lying where ours is
+// looked for: its file and that its format is not read; empty when there is
+// none.
+QString foreignTemplateNote(const QString &workingDirectory);
+// Where the template is looked for, when it is not there: the file, the
+// working directory it lies below and the other engine's template beside it.
+// One line.
+QString missingTemplateMessage(const QString &workingDirectory);
 
 // Thrown for a template that cannot be read, is malformed or names what the
 // report does not know, and for an output that cannot be written; the text
