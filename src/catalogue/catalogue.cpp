@@ -275,6 +275,18 @@ void Catalogue::reopenIfLost(const QSqlDatabase &db)
         catalogue->reopen();
 }
 
+bool lostServerConnection(const QSqlDatabase &db, QString *where)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    const Catalogue *catalogue = openCatalogues().value(db.connectionName());
+    if (!catalogue || !catalogue->isLost())
+        return false;
+    if (where)
+        *where = catalogue->location().shown();
+    return true;
+}
+
 void reopenIfLost(const QSqlDatabase &db)
 {
     Catalogue::reopenIfLost(db);

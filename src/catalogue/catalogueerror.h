@@ -10,6 +10,10 @@
 
 namespace kvartson {
 
+// Whether db is a catalogue's server connection that the server closed (see
+// Catalogue::isLost), and the catalogue's address for the message.
+bool lostServerConnection(const QSqlDatabase &db, QString *where);
+
 // A failure of the catalogue database, carrying the driver's own text.
 class CatalogueError : public UserError
 {
@@ -21,8 +25,19 @@ public:
     // A statement's failure on a connection. On a connection that is not
     // open (the start could not open the catalogue) Qt gives no text at all;
     // the error then names the catalogue that is not open.
+    // A server connection that was lost says so, with the server's words.
     CatalogueError(const QSqlDatabase &db, const QSqlError &error)
-        : UserError(db.isOpen() ? textOf(error) : notOpen(db)) {}
+        : UserError(textFor(db, error)) {}
+
+    static QString textFor(const QSqlDatabase &db, const QSqlError &error)
+    {
+        QString where;
+        if (lostServerConnection(db, &where))
+            return QStringLiteral("Связь с сервером каталога %1 потеряна, при следующем действии программа "
+                                  "соединится снова: %2")
+                .arg(where, textOf(error));
+        return db.isOpen() ? textOf(error) : notOpen(db);
+    }
 
     static QString textOf(const QSqlError &error)
     {

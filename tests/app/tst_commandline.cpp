@@ -8,6 +8,7 @@
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
+#include "support/testserver.h"
 #include "version.h"
 
 #include <QCryptographicHash>
@@ -521,6 +522,28 @@ private slots:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("quote-1.jpg"))));
     }
 
+    // The same quote from the catalogue on a server (--catalogue), with no
+    // catalogue file in the working directory.
+    void quoteFromTheServerCatalogue()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        ServerDatabase server(fixture->cataloguePath());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QList<ReportLine> window = windowLines(unit, QString());
+        QTemporaryDir work;
+        copyWorkingDirectory(fixture->workingDirectory(), work.path());
+        const QDir dir(work.path());
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Data/data.sqlite"))));
+        ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), fullUnit());
+        const Run run = CommandLineTest::run({QStringLiteral("--specification"), QStringLiteral("unit.hpk"),
+                                              QStringLiteral("--output"), QStringLiteral("quote.csv"),
+                                              QStringLiteral("--catalogue"), server.url()},
+                                             work.path());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        compareLines(csvLines(dir.filePath(QStringLiteral("quote.csv"))), window);
+    }
+
     void badInputFailsWithOneLineAndLeavesTheOldOutput_data()
     {
         QTest::addColumn<QString>("breakage");
@@ -559,6 +582,13 @@ private slots:
         QTest::newRow("no output named") << "" << QStringList{"--specification", "unit.hpk"} << 2
                                          << QStringList{"--output"};
         QTest::newRow("unknown option") << "" << with({"--colour", "red"}) << 2 << QStringList{"colour"};
+        QTest::newRow("catalogue address wrong") << "" << with({"--catalogue", "postgresql://kvartson@/"}) << 1
+                                                 << QStringList{"postgresql://kvartson@/"};
+        QTest::newRow("catalogue server not there")
+            << "" << with({"--catalogue", "postgresql://kvartson@127.0.0.1:1/kvartson"}) << 1
+            << QStringList{"127.0.0.1:1"};
+        QTest::newRow("catalogue named twice")
+            << "" << with({"--catalogue", "a.sqlite", "--catalogue", "b.sqlite"}) << 2 << QStringList{"--catalogue"};
     }
 
     void badInputFailsWithOneLineAndLeavesTheOldOutput()

@@ -11,6 +11,7 @@
 #include "support/programfixture.h"
 #include "support/testcatalogue.h"
 #include "support/testserver.h"
+#include "support/userinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,6 +351,37 @@ private slots:
         QVERIFY(!catalogue.isLost());
         QCOMPARE(datasetRows(motors), shown);
         QCOMPARE(catalogue.smallestPumpVolumeAtLeast(0.1) > 0, true);
+    }
+
+    // The same as the user meets it: one error box with the server's words,
+    // the page as it was, and the next choice works on a new connection.
+    void droppedConnectionShowsOneErrorAndTheNextChoiceWorks()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        ProgramFixture fixture(QString(), Engine::PostgreSQL);
+        QVERIFY(fixture.activate());
+        auto *types = fixture.find<LookupList>("DBLookupComboboxEh1");
+        auto *motors = fixture.find<LookupList>("DBLookupComboboxEh2");
+        auto *starters = fixture.find<LookupList>("DBLookupComboboxEh3");
+        pick(motors, QStringLiteral("АИР80В4 1,5 кВт 1400"));
+        MessageBoxWatcher boxes;
+        dropConnectionsTo(fixture.server()->name());
+        pick(types, QStringLiteral("24 В"));
+        QTRY_VERIFY(!boxes.texts().isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(boxes.texts().size(), 1);
+        QCOMPARE(boxes.titles().first(), QStringLiteral("Кварцон"));
+        QVERIFY2(boxes.texts().first().startsWith(QStringLiteral("Связь с сервером каталога"))
+                     && boxes.texts().first().contains(QStringLiteral("connection"), Qt::CaseInsensitive),
+                 qPrintable(boxes.texts().first()));
+        boxes.clear();
+
+        pick(types, QStringLiteral("12 В"));
+        QTest::qWait(100);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(types->text(), QStringLiteral("12 В"));
+        QVERIFY(motors->text().isEmpty());
+        QCOMPARE(starters->dataset()->count(), 1);
     }
 
     // Rows stored together go together: a connection lost between them
