@@ -33,7 +33,11 @@ cmake --build build-sanitize -j "$(nproc)"
 
 # A leak or fault inside Qt or a system library is suppressed in
 # tests/sanitize/lsan.supp, each with the reason.
-export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0"
+# intercept_tls_get_addr=0: the leak checker of Debian 12's GCC misreads
+# glibc 2.36's dynamic TLS blocks and crashes in its own tracer at exit
+# ("Tracer caught signal 11", google/sanitizers#1322); static TLS, stacks
+# and the heap are still scanned.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:abort_on_error=0:intercept_tls_get_addr=0"
 start_test_server
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
