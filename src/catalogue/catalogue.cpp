@@ -64,6 +64,10 @@ Catalogue::Catalogue(Engine engine, QObject *parent)
     m_db = QSqlDatabase::addDatabase(driverOf(engine), m_connectionName);
     openCatalogues().insert(m_connectionName, this);
     defineDatasets();
+    // The program's working lists on a server are its session's, on every
+    // connection it opens (see ServerSession).
+    if (m_engine == Engine::PostgreSQL)
+        addConnectedStep([](Catalogue &catalogue) { catalogue.m_session.attach(catalogue.m_db); });
 }
 
 Catalogue::~Catalogue()
@@ -74,6 +78,7 @@ Catalogue::~Catalogue()
     m_ordered.clear();
     m_datasets.clear();
     openCatalogues().remove(m_connectionName);
+    endSession();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -197,6 +202,18 @@ void Catalogue::connectTo(const CatalogueLocation &location, Scratch scratch)
     m_scratch = scratch;
     m_everOpened = false;
     open();
+}
+
+void Catalogue::endSession()
+{
+    if (m_session.id() == 0 || isLost())
+        return;
+    try {
+        m_session.end(m_db);
+    } catch (const CatalogueError &) {
+        // A session that could not be ended goes stale and is removed by a
+        // later start (see ServerSession); the program is ending anyway.
+    }
 }
 
 void Catalogue::addConnectedStep(ConnectedStep step)

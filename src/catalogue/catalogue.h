@@ -2,6 +2,7 @@
 
 #include "catalogue/cataloguelocation.h"
 #include "catalogue/dataset.h"
+#include "catalogue/serversession.h"
 
 #include <QMap>
 #include <QObject>
@@ -71,6 +72,13 @@ public:
     // Whether the connection is known to be lost (a server's that the server
     // closed); always false for SQLite.
     bool isLost() const;
+    // On a server: the session whose working lists this program has (0 on
+    // SQLite, and before the first connection).
+    qint64 sessionId() const { return m_session.id(); }
+    // Ends the server session, removing its working lists; the destructor
+    // does it for a program's normal end. Failures are left to the removal
+    // of stale sessions.
+    void endSession();
 
     // Opens the datasets the program keeps open from start, in start-up order.
     void openStartDatasets();
@@ -110,6 +118,7 @@ private:
     CatalogueLocation m_location;
     Scratch m_scratch = Scratch::InFile;
     QList<ConnectedStep> m_connectedSteps;
+    ServerSession m_session;
     bool m_everOpened = false;
     QSqlDatabase m_db;
     QMap<QString, Dataset *> m_datasets;

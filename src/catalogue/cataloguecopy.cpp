@@ -15,9 +15,12 @@ namespace kvartson::CatalogueCopy {
 
 namespace {
 
+// The lists and the valve dialog's maker and voltage of whoever works with
+// the catalogue: a session's own on a server (see ServerSession), not part of
+// the catalogue that is copied.
 bool isWorkingList(const QString &table)
 {
-    for (const char *name : {"userplate", "uservalve", "report"}) {
+    for (const char *name : {"userplate", "uservalve", "report", "vv_brand", "vv_volt"}) {
         if (table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
             return true;
     }

@@ -383,6 +383,11 @@ void Dataset::open()
         if (view.mid(view.lastIndexOf(QLatin1Char('.')) + 1).compare(m_table, Qt::CaseInsensitive) == 0)
             m_isView = true;
     }
+    // A server session's working list is a view that writes through to its
+    // table, with the table's row key: it is read and written as that table.
+    if (m_isView && m_db.driverName() == QLatin1String("QPSQL")
+        && m_db.record(m_table).contains(QStringLiteral("rowid")))
+        m_isView = false;
     if (!m_isView)
         m_tableRowKey = rowKeyColumn(m_db, m_table);
     select();

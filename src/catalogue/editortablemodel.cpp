@@ -1,6 +1,7 @@
 #include "catalogue/editortablemodel.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 #include "common/numbers.h"
 
 #include <QLocale>
@@ -39,7 +40,7 @@ QString EditorTableModel::quoted(const QString &identifier) const
 
 QString EditorTableModel::selectList() const
 {
-    QStringList names{QStringLiteral("rowid")};
+    QStringList names{m_rowKey};
     for (int column = 0; column < ColumnCount; ++column) {
         if (m_present[column])
             names << quoted(QLatin1String(columns()[column].field));
@@ -49,9 +50,11 @@ QString EditorTableModel::selectList() const
 
 void EditorTableModel::load(const QSqlDatabase &db, const QString &table)
 {
+    reopenIfLost(db);
     beginResetModel();
     m_db = db;
     m_table = table;
+    m_rowKey = rowKeyColumn(db, table);
     m_rows.clear();
     m_editRow = -1;
     m_inserting = false;
@@ -297,10 +300,12 @@ QString rowGoneMessage()
 
 std::optional<EditorTableModel::Row> EditorTableModel::readRow(const QVariant &rowId) const
 {
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                           .arg(selectList(), m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName))))
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(selectList(), m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName),
+                                m_rowKey)))
         throw CatalogueError(m_db, query.lastError());
     query.addBindValue(rowId);
     if (!query.exec())
@@ -361,14 +366,17 @@ void EditorTableModel::store()
         return;
     }
     const QString table = m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName);
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
     QVariant rowId = m_rows[m_editRow].rowId;
     if (m_inserting) {
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        if (!query.prepare(returningRowKey(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table, names.join(QStringLiteral(", ")),
+                                                    marks.join(QStringLiteral(", "))),
+                                           m_rowKey)))
             throw CatalogueError(m_db, query.lastError());
     } else {
         // Someone else's store since the row was read refuses this one. The
@@ -381,7 +389,7 @@ void EditorTableModel::store()
         QStringList sets;
         for (const QString &name : std::as_const(names))
             sets << name + QStringLiteral(" = ?");
-        QStringList asRead{QStringLiteral("rowid = ?")};
+        QStringList asRead{m_rowKey + QStringLiteral(" = ?")};
         for (int column = 0; column < ColumnCount; ++column) {
             if (m_present[column])
                 asRead << quoted(QLatin1String(columns()[column].field)) + QStringLiteral(" IS NOT DISTINCT FROM ?");
@@ -401,10 +409,12 @@ void EditorTableModel::store()
     }
     if (!query.exec())
         throw CatalogueError(m_db, query.lastError());
-    if (m_inserting)
-        rowId = query.lastInsertId();
-    else if (query.numRowsAffected() == 0)
+    if (m_inserting) {
+        rowId = query.next() ? query.value(0) : QVariant();
+        query.finish();
+    } else if (query.numRowsAffected() == 0) {
         refuseStore(rowId);
+    }
     const int row = m_editRow;
     if (const std::optional<Row> stored = readRow(rowId))
         m_rows[row] = *stored;
@@ -480,9 +490,10 @@ void EditorTableModel::removeRowNow(int row)
     } else if (isEditing()) {
         store();
     }
+    reopenIfLost(m_db);
     QSqlQuery query(m_db);
-    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?")
-                           .arg(m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName))))
+    if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                           .arg(m_db.driver()->escapeIdentifier(m_table, QSqlDriver::TableName), m_rowKey)))
         throw CatalogueError(m_db, query.lastError());
     query.addBindValue(m_rows[row].rowId);
     if (!query.exec())

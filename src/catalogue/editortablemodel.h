@@ -100,6 +100,7 @@ private:
 
     QSqlDatabase m_db;
     QString m_table;
+    QString m_rowKey; // what tells the table's rows apart (see rowKeyColumn)
     std::array<QMetaType::Type, ColumnCount> m_types{};
     std::array<bool, ColumnCount> m_present{};
     QList<Row> m_rows;

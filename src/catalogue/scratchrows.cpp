@@ -1,26 +1,11 @@
 #include "catalogue/scratchrows.h"
 
-#include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 
 #include <QSqlQuery>
 
 namespace kvartson {
 
-namespace {
-
-void execute(QSqlQuery &query)
-{
-    if (!query.exec())
-        throw CatalogueError(query.lastError());
-}
-
-void prepare(QSqlQuery &query, const QString &sql)
-{
-    if (!query.prepare(sql))
-        throw CatalogueError(query.lastError());
-}
-
-} // namespace
 
 ScratchRows::ScratchRows(const QSqlDatabase &db)
     : m_db(db)
@@ -61,19 +46,20 @@ void ScratchRows::append(List list, const QVariantHash &values)
 {
     QStringList names;
     const QString target = checkedColumns(list, values, &names);
-    QSqlQuery query(m_db);
+    QSqlQuery query;
     if (names.isEmpty()) {
-        prepare(query, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
+        query = preparedStatement(m_db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
     } else {
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        prepare(query, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        query = preparedStatement(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(target, names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", "))));
         for (const QString &name : std::as_const(names))
             query.addBindValue(values.value(name));
     }
-    execute(query);
+    runStatement(m_db, query);
 }
 
 void ScratchRows::update(List list, const QVariant &rowKey, const QVariantHash &values)
@@ -85,27 +71,25 @@ void ScratchRows::update(List list, const QVariant &rowKey, const QVariantHash &
     QStringList sets;
     for (const QString &name : std::as_const(names))
         sets << name + QStringLiteral(" = ?");
-    QSqlQuery query(m_db);
-    prepare(query, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))));
+    QSqlQuery query = preparedStatement(
+        m_db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))));
     for (const QString &name : std::as_const(names))
         query.addBindValue(values.value(name));
     query.addBindValue(rowKey);
-    execute(query);
+    runStatement(m_db, query);
 }
 
 void ScratchRows::remove(List list, const QVariant &rowKey)
 {
-    QSqlQuery query(m_db);
-    prepare(query, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(list)));
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table(list)));
     query.addBindValue(rowKey);
-    execute(query);
+    runStatement(m_db, query);
 }
 
 void ScratchRows::removeAll(List list)
 {
-    QSqlQuery query(m_db);
-    prepare(query, QStringLiteral("DELETE FROM %1").arg(table(list)));
-    execute(query);
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral("DELETE FROM %1").arg(table(list)));
+    runStatement(m_db, query);
 }
 
 void ScratchRows::setValveMaker(const QVariant &makerKey)
@@ -121,16 +105,15 @@ void ScratchRows::setValveVoltage(const QVariant &volt)
 // The holder tables have one row; a catalogue that lost it gets it back.
 void ScratchRows::setSingleValue(const QString &table, const QString &column, const QVariant &value)
 {
-    QSqlQuery query(m_db);
-    prepare(query, QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column));
+    QSqlQuery query = preparedStatement(m_db, QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, column));
     query.addBindValue(value);
-    execute(query);
+    runStatement(m_db, query);
     if (query.numRowsAffected() > 0)
         return;
-    QSqlQuery insert(m_db);
-    prepare(insert, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column));
+    QSqlQuery insert =
+        preparedStatement(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column));
     insert.addBindValue(value);
-    execute(insert);
+    runStatement(m_db, insert);
 }
 
 } // namespace kvartson

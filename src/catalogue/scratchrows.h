@@ -12,8 +12,8 @@ namespace kvartson {
 // directional valves (the scratch tables userplate and uservalve) and the
 // valve dialog's choice of maker and voltage (vv_brand, vv_volt). They are kept
 // together because these tables belong to one user's configuration, not to the
-// shared catalogue: when the catalogue moves to a server they move into the
-// user's session, and only this class changes.
+// shared catalogue: on a catalogue server they are the session's own (see
+// ServerSession), and the same statements reach only the session's rows.
 //
 // A row of a scratch list is addressed by its row key, the `_rowid` column of
 // the list's dataset.

@@ -5,6 +5,7 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/lookuplist.h"
 #include "catalogue/migrations.h"
+#include "catalogue/scratchrows.h"
 #include "catalogue/statement.h"
 #include "config_files/inifile.h"
 #include "support/messageboxwatcher.h"
@@ -192,8 +193,9 @@ private slots:
             QCOMPARE(tableRows(copied, table), rows);
         }
         QVERIFY(!tableRows(original, QStringLiteral("motor")).isEmpty());
-        // The views came with the schema and read the same.
-        for (const char *view : {"block1", "block0", "poppet", "tank", "valve"})
+        // The views came with the schema and read the same (valve follows
+        // the maker and voltage of a session, which a copy has none of).
+        for (const char *view : {"block1", "block0", "poppet", "tank"})
             QCOMPARE(tableRows(onServer, QLatin1String(view)), tableRows(original, QLatin1String(view)));
 
         // New rows on the server are numbered after the copied ones.
@@ -222,6 +224,13 @@ private slots:
         KVARTSON_REQUIRE_SERVER();
         TestCatalogue file;
         ServerCatalogue server(file.cataloguePath());
+        // A session starts without the valve dialog's maker and voltage; the
+        // same choice on both, as the dialog makes it.
+        const QList<QVariantList> maker = rowsOf(file.database(), QStringLiteral("SELECT brand FROM vv_brand"));
+        const QList<QVariantList> voltage = rowsOf(file.database(), QStringLiteral("SELECT volt FROM vv_volt"));
+        QVERIFY(!maker.isEmpty() && !voltage.isEmpty());
+        ScratchRows(server.catalogue.database()).setValveMaker(maker.first().first());
+        ScratchRows(server.catalogue.database()).setValveVoltage(voltage.first().first());
         // As the program starts: the working lists emptied.
         for (Catalogue *catalogue : {static_cast<Catalogue *>(&file), &server.catalogue}) {
             catalogue->openStartDatasets();

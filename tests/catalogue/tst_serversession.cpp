@@ -1,0 +1,394 @@
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueeditor.h"
+#include "catalogue/cataloguegrid.h"
+#include "catalogue/catalogueerror.h"
+#include "catalogue/configurationrows.h"
+#include "catalogue/editortablemodel.h"
+#include "catalogue/reportlines.h"
+#include "catalogue/scratchrows.h"
+#include "catalogue/serversession.h"
+#include "specification/specificationbuilder.h"
+#include "support/messageboxwatcher.h"
+#include "support/programfixture.h"
+#include "support/testcatalogue.h"
+#include "support/testserver.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+namespace {
+
+using Engine = CatalogueLocation::Engine;
+
+// One program's catalogue on the shared server database.
+std::unique_ptr<Catalogue> sessionOn(const ServerDatabase &database)
+{
+    auto catalogue = std::make_unique<Catalogue>(Engine::PostgreSQL);
+    catalogue->connectTo(database.location());
+    catalogue->openStartDatasets();
+    catalogue->emptyScratchTables();
+    return catalogue;
+}
+
+QStringList texts(const QList<QVariantList> &rows)
+{
+    QStringList result;
+    for (const QVariantList &row : rows) {
+        QStringList values;
+        for (const QVariant &value : row)
+            values << value.toString();
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+QStringList listsOf(const Catalogue &catalogue)
+{
+    return texts(rowsOf(catalogue.database(), QStringLiteral("SELECT 'plate', code, kol FROM userplate ORDER BY rowid")))
+           + texts(rowsOf(catalogue.database(),
+                          QStringLiteral("SELECT 'valve', code, kol, volt FROM uservalve ORDER BY rowid")))
+           + texts(rowsOf(catalogue.database(),
+                          QStringLiteral("SELECT 'line', n, code, kol, cena FROM report ORDER BY id")));
+}
+
+// Reads the dataset again from the database, open or not.
+void reread(Dataset *dataset)
+{
+    dataset->close();
+    dataset->open();
+}
+
+QStringList datasetCodes(Dataset *dataset)
+{
+    QStringList codes;
+    for (int row = 0; row < dataset->count(); ++row)
+        codes << dataset->valueAt(row, QStringLiteral("code")).toString();
+    return codes;
+}
+
+// What the server does when it drops connections: ends every one on the
+// database but the test's own.
+void dropConnectionsTo(const ServerDatabase &database)
+{
+    QSqlQuery query(serverAdmin());
+    query.prepare(QStringLiteral(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
+    query.addBindValue(database.name());
+    if (!query.exec())
+        qFatal("pg_terminate_backend failed");
+    // The server ends them shortly after it is asked to.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QSqlQuery left(serverAdmin());
+            left.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
+            left.addBindValue(database.name());
+            return left.exec() && left.next() && left.value(0).toInt() == 0;
+        }(),
+        10000);
+}
+
+Configuration firstConfiguration()
+{
+    Configuration c;
+    c.motorType = 1;
+    c.firstPlate = 1;
+    c.valvesAndPlates = true;
+    c.plates = {{1, 3}};
+    c.valves = {{2, 2, QStringLiteral("220 В")}, {1, 1, QStringLiteral("24 В")}};
+    return c;
+}
+
+Configuration secondConfiguration()
+{
+    Configuration c;
+    c.pump = 1;
+    c.valvesAndPlates = true;
+    c.plates = {{7, 2}};
+    c.valves = {{1, 4, QStringLiteral("24 В")}};
+    return c;
+}
+
+// Builds the configuration as the program does: its lists into the scratch
+// tables, then the specification lines.
+QList<ReportLine> build(const Catalogue &catalogue, const Configuration &configuration)
+{
+    ConfigurationRows(catalogue.database()).replaceAll(configuration.plates, configuration.valves);
+    SpecificationBuilder(catalogue.database()).build(configuration);
+    return ReportLines(catalogue.database()).all();
+}
+
+QList<QVariantList> sessionRows(const QString &table, const ServerDatabase &database)
+{
+    QSqlDatabase admin = Catalogue::openConnection(database.location(), QStringLiteral("session-reader"));
+    QList<QVariantList> rows = rowsOf(admin, QStringLiteral("SELECT session, count(*) FROM %1 GROUP BY session ORDER BY session").arg(table));
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("session-reader"));
+    return rows;
+}
+
+} // namespace
+
+// Several programs on one catalogue server: each has its own plate and
+// valve lists, maker and voltage and specification lines, kept across a
+// lost connection; the catalogue itself they share.
+class ServerSessionTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<WorkingDirectory> dir;
+    std::unique_ptr<ServerDatabase> database;
+
+private slots:
+    void initTestCase() { prepareApplication(); }
+
+    void init()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        dir = std::make_unique<WorkingDirectory>();
+        database = std::make_unique<ServerDatabase>(dir->cataloguePath());
+    }
+
+    void cleanup()
+    {
+        database.reset();
+        dir.reset();
+    }
+
+    void twoSessionsBuildTheirOwnSpecifications()
+    {
+        auto first = sessionOn(*database);
+        auto second = sessionOn(*database);
+        QVERIFY(first->sessionId() != 0 && second->sessionId() != 0);
+        QVERIFY(first->sessionId() != second->sessionId());
+        // The file's lists stay behind: every session starts empty.
+        QVERIFY(listsOf(*first).isEmpty());
+
+        const QList<ReportLine> firstLines = build(*first, firstConfiguration());
+        const QList<ReportLine> secondLines = build(*second, secondConfiguration());
+
+        // The same builds on the file give the same lines.
+        TestCatalogue file;
+        QCOMPARE(firstLines, build(file, firstConfiguration()));
+        const QStringList firstOnFile = listsOf(file);
+        QCOMPARE(secondLines, build(file, secondConfiguration()));
+        const QStringList secondOnFile = listsOf(file);
+
+        QCOMPARE(listsOf(*first), firstOnFile);
+        QCOMPARE(listsOf(*second), secondOnFile);
+        QVERIFY(firstOnFile != secondOnFile);
+
+        // The program's datasets read only their session's rows.
+        Dataset *plates = first->dataset(QStringLiteral("userplate"));
+        reread(plates);
+        QCOMPARE(datasetCodes(plates), QStringList{QStringLiteral("A01-1")});
+        Dataset *valves = second->dataset(QStringLiteral("uservalve"));
+        reread(valves);
+        QCOMPARE(datasetCodes(valves), QStringList{QStringLiteral("V-1")});
+
+        // Rows changed and removed by their row key, as the valve group does.
+        ScratchRows rows(second->database());
+        const QVariant key = valves->value(QLatin1String(Dataset::RowIdColumn));
+        rows.update(ScratchRows::List::Valves, key, {{QStringLiteral("kol"), 9}});
+        reread(valves);
+        QCOMPARE(valves->value(QStringLiteral("kol")).toInt(), 9);
+        rows.remove(ScratchRows::List::Valves, key);
+        // A key of another session's row reaches nothing.
+        Dataset *firstValves = first->dataset(QStringLiteral("uservalve"));
+        reread(firstValves);
+        rows.remove(ScratchRows::List::Valves, firstValves->value(QLatin1String(Dataset::RowIdColumn)));
+        first->emptyScratchTables();
+        QCOMPARE(rowsOf(second->database(), QStringLiteral("SELECT count(*) FROM uservalve")).first().first().toInt(), 0);
+        QCOMPARE(texts(rowsOf(first->database(), QStringLiteral("SELECT code FROM report ORDER BY id"))).size(),
+                 firstLines.size());
+    }
+
+    void valvesFollowEachSessionsMakerAndVoltage()
+    {
+        auto first = sessionOn(*database);
+        auto second = sessionOn(*database);
+        ScratchRows(first->database()).setValveMaker(1);
+        ScratchRows(first->database()).setValveVoltage(24);
+        ScratchRows(second->database()).setValveMaker(2);
+        ScratchRows(second->database()).setValveVoltage(220);
+        Dataset *firstValves = first->dataset(QStringLiteral("valve"));
+        Dataset *secondValves = second->dataset(QStringLiteral("valve"));
+        reread(firstValves);
+        reread(secondValves);
+        QCOMPARE(datasetCodes(firstValves), QStringList{QStringLiteral("V-1")});
+        QCOMPARE(datasetCodes(secondValves), QStringList{QStringLiteral("V-2")});
+        // A change of one session's voltage leaves the other's valves.
+        ScratchRows(first->database()).setValveVoltage(220);
+        reread(firstValves);
+        reread(secondValves);
+        QVERIFY(datasetCodes(firstValves).isEmpty());
+        QCOMPARE(datasetCodes(secondValves), QStringList{QStringLiteral("V-2")});
+        QCOMPARE(rowsOf(first->database(), QStringLiteral("SELECT count(*) FROM vv_brand")).first().first().toInt(), 1);
+    }
+
+    void listsSurviveALostConnection()
+    {
+        auto first = sessionOn(*database);
+        auto second = sessionOn(*database);
+        const QList<ReportLine> firstLines = build(*first, firstConfiguration());
+        build(*second, secondConfiguration());
+        ScratchRows(first->database()).setValveMaker(2);
+        ScratchRows(first->database()).setValveVoltage(220);
+        const QStringList before = listsOf(*first);
+        const QStringList secondBefore = listsOf(*second);
+        const qint64 session = first->sessionId();
+
+        dropConnectionsTo(*database);
+        // The first statement after the loss fails with the server's text;
+        // the next one reconnects.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, ReportLines(first->database()).count());
+        QCOMPARE(ReportLines(first->database()).count(), int(firstLines.size()));
+        QCOMPARE(listsOf(*first), before);
+        QCOMPARE(first->sessionId(), session);
+        Dataset *valves = first->dataset(QStringLiteral("valve"));
+        reread(valves);
+        QCOMPARE(datasetCodes(valves), QStringList{QStringLiteral("V-2")});
+        // The other session, lost as well, finds its own lists too.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, ScratchRows(second->database()).setValveMaker(1));
+        ScratchRows(second->database()).setValveMaker(1);
+        QCOMPARE(listsOf(*second), secondBefore);
+        // And writes go on into the same lists.
+        ReportLines(first->database()).append(ReportLine{});
+        QCOMPARE(listsOf(*first).size(), before.size() + 1);
+    }
+
+    void endedProgramTakesItsListsAlong()
+    {
+        auto kept = sessionOn(*database);
+        const qlonglong lines = build(*kept, firstConfiguration()).size();
+        // A program that ends normally takes its lists along.
+        {
+            auto ended = sessionOn(*database);
+            build(*ended, secondConfiguration());
+            QCOMPARE(sessionRows(QStringLiteral("session_report"), *database).size(), 2);
+        }
+        QCOMPARE(sessionRows(QStringLiteral("session_report"), *database),
+                 (QList<QVariantList>{{kept->sessionId(), lines}}));
+    }
+
+    void sessionsWithoutTheirConnectionGoAfterAWhile()
+    {
+        auto kept = sessionOn(*database);
+        build(*kept, firstConfiguration());
+        // A program that ended without cleaning up: its connection is gone.
+        ServerSession crashed;
+        {
+            QSqlDatabase db = Catalogue::openConnection(database->location(), QStringLiteral("crashed"));
+            crashed.attach(db);
+            ConfigurationRows(db).replaceAll({{7, 1}}, {});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("crashed"));
+        QCOMPARE(sessionRows(QStringLiteral("session_userplate"), *database).size(), 2);
+
+        // Found gone, it is kept a while for its program to come back...
+        ServerSession::removeStale(kept->database(), std::chrono::hours(1));
+        QCOMPARE(sessionRows(QStringLiteral("session_userplate"), *database).size(), 2);
+        // ...and removed with its rows once it stayed away longer.
+        QSqlQuery age(kept->database());
+        QVERIFY(age.prepare(QStringLiteral("UPDATE kvartson_session SET dead_since = now() - interval '2 hours' "
+                                           "WHERE session = ?")));
+        age.addBindValue(crashed.id());
+        QVERIFY(age.exec());
+        ServerSession::removeStale(kept->database(), std::chrono::hours(1));
+        QCOMPARE(sessionRows(QStringLiteral("session_userplate"), *database),
+                 (QList<QVariantList>{{kept->sessionId(), qlonglong(1)}}));
+        // A connected session is never marked, however long it runs.
+        QVERIFY(rowsOf(kept->database(), QStringLiteral("SELECT dead_since FROM kvartson_session"))
+                    .first().first().isNull());
+    }
+
+    void aStartRemovesSessionsGoneForAWeek()
+    {
+        ServerSession crashed;
+        {
+            QSqlDatabase db = Catalogue::openConnection(database->location(), QStringLiteral("crashed"));
+            crashed.attach(db);
+            ConfigurationRows(db).replaceAll({{7, 1}}, {});
+            QSqlQuery age(db);
+            QVERIFY(age.prepare(QStringLiteral(
+                "UPDATE kvartson_session SET dead_since = now() - interval '8 days' WHERE session = ?")));
+            age.addBindValue(crashed.id());
+            QVERIFY(age.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("crashed"));
+        auto started = sessionOn(*database);
+        QVERIFY(sessionRows(QStringLiteral("session_userplate"), *database).isEmpty());
+        QCOMPARE(rowsOf(started->database(), QStringLiteral("SELECT count(*) FROM kvartson_session")).first().first().toInt(), 1);
+    }
+
+    void editorChangeIsSeenByTheOtherWhenItsListIsOpenedAgain()
+    {
+        auto editing = sessionOn(*database);
+        auto pricing = sessionOn(*database);
+        Dataset *motor = pricing->dataset(QStringLiteral("motor"));
+        const auto firstMotorPrice = [motor] {
+            return motor->valueAt(motor->findRow(QStringLiteral("id"), 1), QStringLiteral("euro")).toDouble();
+        };
+        QCOMPARE(firstMotorPrice(), 80.5);
+        EditorTableModel editor;
+        editor.load(editing->database(), QStringLiteral("motor"));
+        const int row = [&] {
+            for (int r = 0; r < editor.rowCount(); ++r) {
+                if (editor.index(r, EditorTableModel::Code).data().toString() == QLatin1String("M-055"))
+                    return r;
+            }
+            return -1;
+        }();
+        QVERIFY(row >= 0);
+        QVERIFY(editor.setData(editor.index(row, EditorTableModel::Euro), QStringLiteral("55")));
+        editor.store();
+        QCOMPARE(firstMotorPrice(), 80.5);
+        motor->close();
+        motor->open();
+        QCOMPARE(firstMotorPrice(), 55.0);
+        // The next specification carries it.
+        Configuration c;
+        c.motorType = 1;
+        c.motor = 1;
+        QCOMPARE(build(*pricing, c).first().cena, 55.0);
+    }
+
+    void secondStoreOfARowIsRefused()
+    {
+        auto first = sessionOn(*database);
+        auto second = sessionOn(*database);
+        EditorTableModel mine, theirs;
+        mine.load(first->database(), QStringLiteral("motor"));
+        theirs.load(second->database(), QStringLiteral("motor"));
+        QVERIFY(theirs.setData(theirs.index(0, EditorTableModel::Euro), QStringLiteral("60")));
+        QVERIFY(mine.setData(mine.index(0, EditorTableModel::Description), QStringLiteral("Моя правка")));
+        theirs.store();
+        try {
+            mine.store();
+            QFAIL("the second store went through");
+        } catch (const CatalogueError &error) {
+            QCOMPARE(error.message(), EditorTableModel::changedElsewhereMessage());
+        }
+        QVERIFY(mine.isEditing());
+        const QString stored = QStringLiteral("SELECT description, euro FROM motor WHERE id = 1");
+        QCOMPARE(texts(rowsOf(first->database(), stored)), QStringList{QStringLiteral("АИР71А4 0,55 кВт 1400|60")});
+        // Reading it again shows the other's store; an edit of that goes in.
+        mine.cancel();
+        QCOMPARE(mine.index(0, EditorTableModel::Euro).data().toString(), QStringLiteral("60,00"));
+        QVERIFY(mine.setData(mine.index(0, EditorTableModel::Description), QStringLiteral("Моя правка")));
+        mine.store();
+        QCOMPARE(texts(rowsOf(second->database(), stored)), QStringList{QStringLiteral("Моя правка|60")});
+    }
+};
+
+QTEST_MAIN(ServerSessionTest)
+#include "tst_serversession.moc"
