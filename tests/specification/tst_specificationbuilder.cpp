@@ -287,8 +287,10 @@ private slots:
             QVERIFY(trigger.exec(QStringLiteral(
                 "CREATE FUNCTION refuse_cable() RETURNS trigger LANGUAGE plpgsql AS "
                 "$$ BEGIN RAISE EXCEPTION 'cable refused'; END $$")));
+            // The lines of every session are in session_report; report is
+            // the session's view of it.
             QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON report FOR EACH ROW WHEN (NEW.code = 'CB-1') "
+                "CREATE TRIGGER refuse BEFORE INSERT ON session_report FOR EACH ROW WHEN (NEW.code = 'CB-1') "
                 "EXECUTE FUNCTION refuse_cable()")));
         } else {
             QVERIFY(trigger.exec(QStringLiteral(
