@@ -8,6 +8,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/testcatalogue.h"
+#include "support/testserver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,6 +133,29 @@ public:
 
 private:
     QString m_name;
+};
+
+// Another user of the program's catalogue: a second connection to the file,
+// or a program of their own on the server.
+class OtherUser
+{
+public:
+    explicit OtherUser(const ProgramFixture &fixture)
+    {
+        if (fixture.server()) {
+            m_catalogue = std::make_unique<Catalogue>(CatalogueLocation::Engine::PostgreSQL);
+            m_catalogue->connectTo(fixture.server()->location());
+        } else {
+            m_file = std::make_unique<FileReader>(fixture.cataloguePath());
+        }
+    }
+
+    QSqlDatabase database() const { return m_catalogue ? m_catalogue->database() : m_file->database(); }
+    QList<QVariantList> rows(const QString &sql) const { return rowsOf(database(), sql); }
+
+private:
+    std::unique_ptr<FileReader> m_file;
+    std::unique_ptr<Catalogue> m_catalogue;
 };
 
 CatalogueEditor *editorOf(const ProgramFixture &fixture)
@@ -635,13 +659,21 @@ private slots:
         QTest::addColumn<QString>("otherDescription");
         QTest::addColumn<double>("otherPrice");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("another column") << int(Column::Description) << QStringLiteral("Чужая правка")
-                                        << QStringLiteral("Чужая правка") << 80.5 << true;
-        QTest::newRow("the same column") << int(Column::Euro) << QStringLiteral("60") << QStringLiteral("АИР71А4 0,55 кВт 1400")
-                                         << 60.0 << true;
-        QTest::newRow("letter case only") << int(Column::Description) << QStringLiteral("аир71а4 0,55 кВт 1400")
-                                          << QStringLiteral("аир71а4 0,55 кВт 1400") << 80.5 << true;
-        QTest::newRow("nothing changed") << -1 << QString() << QStringLiteral("АИР71А4 0,55 кВт 1400") << 80.5 << false;
+        QTest::addColumn<bool>("onServer");
+        for (const bool server : {false, true}) {
+            const auto name = [server](const char *text) {
+                return QByteArray(text) + (server ? " (server)" : "");
+            };
+            QTest::newRow(name("another column")) << int(Column::Description) << QStringLiteral("Чужая правка")
+                                                  << QStringLiteral("Чужая правка") << 80.5 << true << server;
+            QTest::newRow(name("the same column")) << int(Column::Euro) << QStringLiteral("60")
+                                                   << QStringLiteral("АИР71А4 0,55 кВт 1400") << 60.0 << true << server;
+            QTest::newRow(name("letter case only"))
+                << int(Column::Description) << QStringLiteral("аир71а4 0,55 кВт 1400")
+                << QStringLiteral("аир71а4 0,55 кВт 1400") << 80.5 << true << server;
+            QTest::newRow(name("nothing changed")) << -1 << QString() << QStringLiteral("АИР71А4 0,55 кВт 1400")
+                                                   << 80.5 << false << server;
+        }
     }
 
     void rowChangedByAnotherUserIsRefusedUntilReadAgain()
@@ -651,8 +683,12 @@ private slots:
         QFETCH(QString, otherDescription);
         QFETCH(double, otherPrice);
         QFETCH(bool, refused);
-        ProgramFixture fixture;
-        FileReader file(fixture.cataloguePath());
+        QFETCH(bool, onServer);
+        if (onServer)
+            KVARTSON_REQUIRE_SERVER();
+        ProgramFixture fixture(QString(), onServer ? CatalogueLocation::Engine::PostgreSQL
+                                                   : CatalogueLocation::Engine::SQLite);
+        const OtherUser file(fixture);
         const QString select = QStringLiteral("SELECT description, euro FROM motor WHERE id = 1");
         QCOMPARE(file.rows(select), (QList<QVariantList>{{QStringLiteral("АИР71А4 0,55 кВт 1400"), 80.5}}));
         MessageBoxWatcher boxes;
