@@ -51,6 +51,8 @@ Running &running()
     return instance;
 }
 
+} // namespace
+
 MainWindow *programIn(const QString &folder)
 {
     Running &current = running();
@@ -70,6 +72,13 @@ MainWindow *programIn(const QString &folder)
     return current.program->mainWindow();
 }
 
+Program *runningProgram()
+{
+    return running().program.get();
+}
+
+namespace {
+
 LookupList *list(MainWindow *main, const char *name)
 {
     auto *found = main->findChild<LookupList *>(QLatin1String(name));
@@ -84,6 +93,8 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+} // namespace
+
 double timed(const std::function<void()> &step)
 {
     QElapsedTimer timer;
@@ -91,6 +102,8 @@ double timed(const std::function<void()> &step)
     step();
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+namespace {
 
 // One key at the widget that has the keyboard focus, as a user's key arrives.
 void key(Qt::Key key, const QString &text = {})
@@ -276,10 +289,11 @@ void startUp(benchmark::State &state, const QString &what, const QString &folder
     state.counters["peak_MiB"] = run.peakMiB;
 }
 
-using Measure = std::function<void(benchmark::State &)>;
+
+} // namespace
 
 benchmark::internal::Benchmark *add(const std::string &name, const QString &folder, const Measure &measure,
-                                     int repetitions = 5)
+                                     int repetitions)
 {
     auto *benchmark = benchmark::RegisterBenchmark(name.c_str(), [folder, measure](benchmark::State &state) {
         if (!present(folder)) {
@@ -293,8 +307,6 @@ benchmark::internal::Benchmark *add(const std::string &name, const QString &fold
     benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
     return benchmark;
 }
-
-} // namespace
 
 void registerMeasures(const BenchFolders &folders, const QString &self)
 {
@@ -327,6 +339,9 @@ void registerMeasures(const BenchFolders &folders, const QString &self)
         add("list/dropdown" + tail, folder, [folder = folder](auto &state) { dropDownNearEnd(state, folder); });
         add("list/updown" + tail, folder, [folder = folder, row = row](auto &state) { upDownAt(state, folder, row); });
     }
+
+    // 4.-7. The specification, the configuration files and the exports.
+    registerWorkMeasures(folders);
 }
 
 void shutDownMeasures()
@@ -336,7 +351,7 @@ void shutDownMeasures()
 
 std::vector<TableReporter::Row> tableRows()
 {
-    return {
+    std::vector<TableReporter::Row> rows = {
         {"1. start-up to first paint, demo", "startup/demo", "", "startup/bare", "<= 1.5 x", 1.5, 0},
         {"1. peak memory, demo", "startup/demo", "peak_MiB", "startup/bare", "<= 1.3 x", 1.3, 0},
         {"1. start-up, 100 000 motors and pumps", "startup/large100k", "", "startup/demo", "<= 2 x the demo", 2, 0},
@@ -357,6 +372,9 @@ std::vector<TableReporter::Row> tableRows()
         {"3. Up/Down in the motor list at row 18 000 of 20 000", "list/updown/20k", "", "", "<= 1 ms", 0, 1},
         {"3. Up/Down in the motor list at row 90 000 of 100 000", "list/updown/100k", "", "", "<= 1 ms", 0, 1},
     };
+    for (TableReporter::Row &row : workTableRows())
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 int startUpChild(const QString &what, const QString &folder)

@@ -4,7 +4,16 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
 #include <vector>
+
+namespace kvartson {
+class MainWindow;
+class Program;
+}
 
 // The working directories the measures run in: the demo's, and large
 // catalogues grown by `make_catalogue --rows N` beside it.
@@ -29,3 +38,19 @@ void shutDownMeasures();
 
 // The rows of the printed table: which measure, against which floor and target.
 std::vector<TableReporter::Row> tableRows();
+
+// What the measure files share: the program running in a folder (started
+// there on first use and kept while measures on that folder run), a timed
+// step, and registering one measure with its repetitions.
+kvartson::MainWindow *programIn(const QString &folder);
+kvartson::Program *runningProgram();
+double timed(const std::function<void()> &step);
+using Measure = std::function<void(benchmark::State &)>;
+benchmark::internal::Benchmark *add(const std::string &name, const QString &folder, const Measure &measure,
+                                     int repetitions = 5);
+
+// Measures 4 to 7: building the specification, a discount keystroke, opening
+// and saving configuration files, laying out and exporting; each beside its
+// floor where it has one.
+void registerWorkMeasures(const BenchFolders &folders);
+std::vector<TableReporter::Row> workTableRows();

@@ -1,0 +1,452 @@
+// Measures 4 to 7: what the user does with a finished configuration. Each is
+// driven through the program's own code on the demo catalogue, and each
+// floor does the bare minimum of the same work with the library underneath
+// (SQLite, QPdfWriter, libxlsxwriter), measured in the same run.
+#include "measures.h"
+
+#include "app/configurationcommands.h"
+#include "app/mainwindow.h"
+#include "app/program.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/dataset.h"
+#include "catalogue/lookuplist.h"
+#include "catalogue/reportlines.h"
+#include "common/configuration.h"
+#include "config_files/configurationfile.h"
+#include "specification/report/reportexport.h"
+#include "specification/report/reportfonts.h"
+#include "specification/report/reportlayout.h"
+#include "specification/report/reportprinting.h"
+#include "specification/report/reporttemplate.h"
+#include "specification/specificationbuilder.h"
+#include "specification/specificationwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xlsxwriter.h>
+
+#include <map>
+
+using kvartson::Configuration;
+using kvartson::LookupList;
+using kvartson::MainWindow;
+using kvartson::ReportLine;
+
+namespace {
+
+// Scratch files of the measures; gone when the suite ends.
+QString scratchFile(const QString &name)
+{
+    static QTemporaryDir folder;
+    return folder.filePath(name);
+}
+
+void fail(const QSqlQuery &query)
+{
+    qFatal("%s", qPrintable(query.lastError().text()));
+}
+
+QSqlQuery prepared(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(statement))
+        fail(query);
+    return query;
+}
+
+void exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        fail(query);
+}
+
+void exec(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        fail(query);
+}
+
+QList<int> idsOf(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table)))
+        fail(query);
+    QList<int> ids;
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
+}
+
+// Every box of the first page ticked and every list that shows no choice set
+// to its first row, as a user completes a unit; twice, since a box or a
+// choice opens further lists.
+void chooseEverything(MainWindow *main)
+{
+    for (int round = 0; round < 3; ++round) {
+        for (QCheckBox *box : main->findChildren<QCheckBox *>()) {
+            if (box->window() == main && box->isVisible() && box->isEnabled())
+                box->setChecked(true);
+        }
+        for (LookupList *list : main->findChildren<LookupList *>()) {
+            if (list->window() != main || !list->isVisible() || !list->isEnabled() || list->isChosen())
+                continue;
+            kvartson::Dataset *dataset = list->dataset();
+            if (dataset && dataset->count() > 0)
+                list->setKey(dataset->valueAt(0, list->keyColumn()));
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// The page's configuration with the given number of plate and valve rows,
+// cycling through the catalogue's subplates and valves.
+Configuration fullConfiguration(MainWindow *main, int plates, int valves)
+{
+    chooseEverything(main);
+    Configuration configuration = main->configurationCommands()->produce();
+    const QSqlDatabase db = main->catalogue()->database();
+    const QList<int> plateIds = idsOf(db, QStringLiteral("subplateall"));
+    const QList<int> valveIds = idsOf(db, QStringLiteral("valveall"));
+    configuration.valvesAndPlates = true;
+    configuration.plates.clear();
+    configuration.valves.clear();
+    for (int i = 0; i < plates; ++i)
+        configuration.plates.append({plateIds.at(i % plateIds.size()), 1 + i % 3});
+    for (int i = 0; i < valves; ++i)
+        configuration.valves.append({valveIds.at(i % valveIds.size()), 1 + i % 2, QStringLiteral("24")});
+    return configuration;
+}
+
+// The page showing a full configuration with these plate and valve rows,
+// applied as opening a file applies it.
+void showFull(MainWindow *main, int plates, int valves)
+{
+    const QStringList skipped = main->configurationCommands()->apply(fullConfiguration(main, plates, valves));
+    if (!skipped.isEmpty())
+        qFatal("rows skipped: %s", qPrintable(skipped.join(QLatin1String(", "))));
+}
+
+QList<ReportLine> sampleLines(int count)
+{
+    QList<ReportLine> lines;
+    for (int i = 0; i < count; ++i) {
+        ReportLine line;
+        line.n = i + 1;
+        line.description = QStringLiteral("Распределитель с электроуправлением, строка %1, %2 В").arg(i + 1).arg(24);
+        line.code = QStringLiteral("HT-DS3-S%1-24DC").arg(i % 9 + 1);
+        line.kol = 1 + i % 4;
+        line.cenap = 100.0 + i % 250 + 0.5;
+        line.cena = line.cenap;
+        line.summa = line.kol * line.cena;
+        lines << line;
+    }
+    return lines;
+}
+
+void insertLines(const QSqlDatabase &db, const QList<ReportLine> &lines)
+{
+    QSqlDatabase connection = db;
+    QSqlQuery insert = prepared(db, QStringLiteral(
+        "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    connection.transaction();
+    for (const ReportLine &line : lines) {
+        insert.addBindValue(line.n);
+        insert.addBindValue(line.description);
+        insert.addBindValue(line.code);
+        insert.addBindValue(line.kol);
+        insert.addBindValue(line.cena);
+        insert.addBindValue(line.summa);
+        insert.addBindValue(line.cenap);
+        exec(insert);
+    }
+    connection.commit();
+}
+
+// 4. "Спецификация" on a full unit with 200 plate and 200 valve rows: the
+// page's configuration read and its lines built and stored.
+void specificationBuild(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    showFull(main, 200, 200);
+    const QSqlDatabase db = main->catalogue()->database();
+    int lines = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            const Configuration configuration = main->configurationCommands()->produce();
+            lines = int(kvartson::SpecificationBuilder(db).build(configuration).lines.size());
+        }));
+    }
+    state.counters["lines"] = lines;
+}
+
+// Its floor: the same lines inserted with one prepared statement in one
+// transaction.
+void specificationFloor(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    showFull(main, 200, 200);
+    const QSqlDatabase db = main->catalogue()->database();
+    kvartson::SpecificationBuild build;
+    kvartson::SpecificationBuilder(db).collect(main->configurationCommands()->produce(), build);
+    for (auto _ : state) {
+        exec(db, QStringLiteral("DELETE FROM report"));
+        state.SetIterationTime(timed([&] { insertLines(db, build.lines); }));
+    }
+    state.counters["lines"] = double(build.lines.size());
+}
+
+// 5. One keystroke in the discount field of the specification window with
+// 1 000 lines, until the window has drawn the new prices.
+void discountKey(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    const QSqlDatabase db = main->catalogue()->database();
+    kvartson::ReportLines(db).replaceAll(sampleLines(1000));
+    auto *window = qobject_cast<kvartson::SpecificationWindow *>(runningProgram()->window("f_report"));
+    if (!window)
+        qFatal("no f_report");
+    window->discountField()->clear();
+    window->showLines();
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("f_report not exposed");
+    QLineEdit *discount = window->discountField();
+    discount->setFocus();
+    bool typing = true;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            QTest::keyClick(discount, typing ? Qt::Key_5 : Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+        }));
+        typing = !typing;
+    }
+    discount->clear();
+    window->reject();
+    QCoreApplication::processEvents();
+}
+
+// 6. Opening and saving a configuration file with 1 000 plate and 1 000
+// valve rows, through the commands behind the menu's "Открыть" and
+// "Сохранить" once a name is chosen.
+QString largeFile(MainWindow *main)
+{
+    const QString path = scratchFile(QStringLiteral("large.hpk"));
+    if (!QFileInfo::exists(path))
+        kvartson::ConfigurationFile::write(path, fullConfiguration(main, 1000, 1000));
+    return path;
+}
+
+void fileOpen(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    const QString path = largeFile(main);
+    for (auto _ : state)
+        state.SetIterationTime(timed([&] { main->configurationCommands()->openFile(path); }));
+    state.counters["plates"] = main->catalogue()->dataset(QStringLiteral("userplate"))->count();
+}
+
+void fileSave(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    main->configurationCommands()->openFile(largeFile(main));
+    const QString saved = scratchFile(QStringLiteral("saved.hpk"));
+    for (auto _ : state)
+        state.SetIterationTime(timed([&] { main->configurationCommands()->saveAs(saved); }));
+}
+
+// Their floor: the rows of the file looked up in the catalogue by id and
+// inserted into the lists, in one transaction.
+void fileFloor(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    const Configuration configuration = kvartson::ConfigurationFile::read(largeFile(main));
+    QSqlDatabase db = main->catalogue()->database();
+    QSqlQuery findPlate = prepared(db, QStringLiteral("SELECT code, description, euro FROM subplateall WHERE id = ?"));
+    QSqlQuery addPlate = prepared(db, QStringLiteral(
+        "INSERT INTO userplate (code, description, euro, kol, id) VALUES (?, ?, ?, ?, ?)"));
+    QSqlQuery findValve = prepared(db, QStringLiteral(
+        "SELECT id_type, code, description, euro FROM valveall WHERE id = ?"));
+    QSqlQuery addValve = prepared(db, QStringLiteral(
+        "INSERT INTO uservalve (id_type, code, description, euro, kol, volt, id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const auto copyFound = [](QSqlQuery &find, int id, QSqlQuery &insert, int columns) {
+        find.addBindValue(id);
+        exec(find);
+        if (!find.next())
+            qFatal("row %d missing", id);
+        for (int column = 0; column < columns; ++column)
+            insert.addBindValue(find.value(column));
+        find.finish();
+    };
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            db.transaction();
+            exec(db, QStringLiteral("DELETE FROM userplate"));
+            exec(db, QStringLiteral("DELETE FROM uservalve"));
+            for (const Configuration::PlateRow &row : configuration.plates) {
+                copyFound(findPlate, row.id, addPlate, 3);
+                addPlate.addBindValue(row.quantity);
+                addPlate.addBindValue(row.id);
+                exec(addPlate);
+            }
+            for (const Configuration::ValveRow &row : configuration.valves) {
+                copyFound(findValve, row.id, addValve, 4);
+                addValve.addBindValue(row.quantity);
+                addValve.addBindValue(row.voltage);
+                addValve.addBindValue(row.id);
+                exec(addValve);
+            }
+            db.commit();
+        }));
+    }
+}
+
+// 7. A 1 000-line specification laid out by the shipped template and
+// exported, as the preview's export and the command line do it.
+struct ExportInput
+{
+    kvartson::report::ReportTemplate reportTemplate;
+    kvartson::report::ReportRows rows;
+};
+
+const ExportInput &exportInput(const QString &folder)
+{
+    static std::map<QString, ExportInput> inputs;
+    auto found = inputs.find(folder);
+    if (found == inputs.end()) {
+        ExportInput input{kvartson::report::ReportTemplate::load(
+                              QDir(folder).filePath(kvartson::report::templateRelativePath())),
+                          kvartson::report::toReportRows(sampleLines(1000))};
+        found = inputs.emplace(folder, std::move(input)).first;
+    }
+    return found->second;
+}
+
+void exportTo(benchmark::State &state, const QString &folder, bool pdf)
+{
+    const ExportInput &input = exportInput(folder);
+    const QString path = scratchFile(pdf ? QStringLiteral("export.pdf") : QStringLiteral("export.xlsx"));
+    size_t pages = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            const kvartson::report::PreparedReport prepared =
+                kvartson::report::layOut(input.reportTemplate, input.rows);
+            pages = prepared.pages.size();
+            if (pdf)
+                kvartson::report::exportPdf(prepared, path);
+            else
+                kvartson::report::exportXlsx(prepared, path);
+        }));
+    }
+    state.counters["pages"] = double(pages);
+}
+
+// The PDF floor: a bare QPdfWriter of the same page and resolution drawing
+// every laid-out text, line by line, in its font.
+void pdfFloor(benchmark::State &state, const QString &folder)
+{
+    const ExportInput &input = exportInput(folder);
+    const kvartson::report::PreparedReport prepared = kvartson::report::layOut(input.reportTemplate, input.rows);
+    const QString path = scratchFile(QStringLiteral("floor.pdf"));
+    using kvartson::report::unitsPerMm;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            QPdfWriter writer(path);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(prepared.page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            QPainter painter(&writer);
+            const double scale = writer.resolution() / 25.4 / unitsPerMm;
+            painter.scale(scale, scale);
+            for (size_t i = 0; i < prepared.pages.size(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                for (const kvartson::report::LaidText &item : prepared.pages[i].items) {
+                    const QFont font = kvartson::report::layoutFont(item.font);
+                    painter.setFont(font);
+                    const double line = QFontMetricsF(font).lineSpacing();
+                    QPointF at(item.rect.left() * unitsPerMm, item.rect.top() * unitsPerMm + line);
+                    for (const QString &text : item.lines) {
+                        painter.drawText(at, text);
+                        at.ry() += line;
+                    }
+                }
+            }
+        }));
+    }
+}
+
+// The XLSX floor: bare libxlsxwriter writing the same texts and numbers, one
+// row per line of the page, one cell per text.
+void xlsxFloor(benchmark::State &state, const QString &folder)
+{
+    const ExportInput &input = exportInput(folder);
+    const kvartson::report::PreparedReport prepared = kvartson::report::layOut(input.reportTemplate, input.rows);
+    const QByteArray path = QFile::encodeName(scratchFile(QStringLiteral("floor.xlsx")));
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            lxw_workbook *workbook = workbook_new(path.constData());
+            lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+            lxw_row_t row = 0;
+            for (const kvartson::report::LaidPage &page : prepared.pages) {
+                std::map<double, std::vector<const kvartson::report::LaidText *>> lines;
+                for (const kvartson::report::LaidText &item : page.items)
+                    lines[item.rect.top()].push_back(&item);
+                for (const auto &[top, items] : lines) {
+                    lxw_col_t column = 0;
+                    for (const kvartson::report::LaidText *item : items) {
+                        if (item->number)
+                            worksheet_write_number(sheet, row, column, *item->number, nullptr);
+                        else
+                            worksheet_write_string(sheet, row, column, item->text().toUtf8().constData(), nullptr);
+                        ++column;
+                    }
+                    ++row;
+                }
+            }
+            workbook_close(workbook);
+        }));
+    }
+}
+
+} // namespace
+
+void registerWorkMeasures(const BenchFolders &folders)
+{
+    const QString demo = folders.demo;
+    const auto on = [demo](void (*measure)(benchmark::State &, const QString &)) {
+        return [demo, measure](benchmark::State &state) { measure(state, demo); };
+    };
+    add("specification/build", demo, on(specificationBuild));
+    add("specification/floor", demo, on(specificationFloor));
+    add("discount/key", demo, on(discountKey));
+    add("file/open", demo, on(fileOpen));
+    add("file/save", demo, on(fileSave));
+    add("file/floor", demo, on(fileFloor));
+    add("export/pdf", demo, [demo](benchmark::State &state) { exportTo(state, demo, true); });
+    add("export/pdf_floor", demo, on(pdfFloor));
+    add("export/xlsx", demo, [demo](benchmark::State &state) { exportTo(state, demo, false); });
+    add("export/xlsx_floor", demo, on(xlsxFloor));
+}
+
+std::vector<TableReporter::Row> workTableRows()
+{
+    return {
+        {"4. specification of 200 plate and 200 valve rows, demo", "specification/build", "", "specification/floor",
+         "<= 3 x", 3, 0},
+        {"5. one discount keystroke, 1 000 lines", "discount/key", "", "", "<= 20 ms", 0, 20},
+        {"6. open a .hpk of 1 000 plate and 1 000 valve rows", "file/open", "", "file/floor", "<= 3 x", 3, 0},
+        {"6. save a .hpk of 1 000 plate and 1 000 valve rows", "file/save", "", "file/floor", "<= 3 x", 3, 0},
+        {"7. lay out and export 1 000 lines to PDF", "export/pdf", "", "export/pdf_floor", "<= 1.5 x", 1.5, 0},
+        {"7. lay out and export 1 000 lines to XLSX", "export/xlsx", "", "export/xlsx_floor", "<= 1.5 x", 1.5, 0},
+    };
+}
