@@ -95,12 +95,20 @@ void ReportLines::clear()
     runStatement(m_db, QStringLiteral("DELETE FROM report"));
 }
 
-void ReportLines::updateAll(const QList<ReportLine> &lines)
+void ReportLines::updatePrices(const QList<ReportLine> &lines)
 {
     beginTransaction(m_db);
     try {
-        for (const ReportLine &line : lines)
-            update(line);
+        // One statement for every line, and only the two fields a discount
+        // changes: preparing per line and binding every field cost more than
+        // the updates themselves.
+        QSqlQuery query = preparedStatement(m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE id = ?"));
+        for (const ReportLine &line : lines) {
+            query.addBindValue(line.cena);
+            query.addBindValue(line.summa);
+            query.addBindValue(line.id);
+            runStatement(m_db, query);
+        }
     } catch (...) {
         m_db.rollback();
         throw;
@@ -113,12 +121,15 @@ void ReportLines::replaceAll(const QList<ReportLine> &lines)
     beginTransaction(m_db);
     try {
         clear();
+        QSqlQuery query = preparedStatement(m_db, QStringLiteral(
+            "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const ReportLine &line : lines) {
             // A server gives up the whole transaction at a failing
             // statement; the savepoint keeps the lines before it there too.
             runUnprepared(m_db, QStringLiteral("SAVEPOINT line"));
             try {
-                insert(line, nullptr);
+                bindValues(query, line);
+                runStatement(m_db, query);
             } catch (...) {
                 try {
                     runUnprepared(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT line"));

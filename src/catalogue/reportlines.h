@@ -40,8 +40,9 @@ public:
     void update(const ReportLine &line);
     void clear();
 
-    // Stores the fields of every given line, all or none, in one transaction.
-    void updateAll(const QList<ReportLine> &lines);
+    // Stores the price and sum (cena, summa) of every given line, all or
+    // none, in one transaction.
+    void updatePrices(const QList<ReportLine> &lines);
 
     // Replaces all lines with the given ones in one transaction. When a line
     // fails, the lines written before it are kept (committed) and the failure

@@ -55,10 +55,15 @@ SpecificationSource::SpecificationSource(const QSqlDatabase &db)
 QList<CatalogueItem> SpecificationSource::read(const QString &statement, const QVariantList &values,
                                                bool withKind, bool withQuantity) const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw CatalogueError(query.lastError());
+    auto prepared = m_statements.find(statement);
+    if (prepared == m_statements.end()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(statement))
+            throw CatalogueError(query.lastError());
+        prepared = m_statements.insert(statement, query);
+    }
+    QSqlQuery &query = prepared.value();
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
@@ -77,6 +82,7 @@ QList<CatalogueItem> SpecificationSource::read(const QString &statement, const Q
             item.kol = query.value(column++).toInt();
         items << item;
     }
+    query.finish();
     return items;
 }
 

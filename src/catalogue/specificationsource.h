@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -52,6 +54,10 @@ private:
                               bool withQuantity) const;
 
     QSqlDatabase m_db;
+    // Each statement is prepared once per source: a build reads hundreds of
+    // plates and valves with the same few statements, and preparing them
+    // again for every row cost more than the reads.
+    mutable QHash<QString, QSqlQuery> m_statements;
 };
 
 } // namespace kvartson

@@ -36,7 +36,7 @@ void applyDiscount(ReportLines &lines, double percent)
     QList<ReportLine> all = lines.all();
     for (ReportLine &line : all)
         line = discounted(line, percent);
-    lines.updateAll(all);
+    lines.updatePrices(all);
 }
 
 } // namespace kvartson::Pricing

@@ -39,11 +39,12 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
     painter.setClipRect(rect.adjusted(0, 0, 1, 1));
     for (const QString &text : item.lines) {
         double x = rect.left() + padX;
-        const double width = metrics.horizontalAdvance(text);
+        // Only a centred or right-aligned line needs its width, and measuring
+        // costs as much as drawing.
         if (item.hAlign == HAlign::Center)
-            x = rect.left() + (rect.width() - width) / 2;
+            x = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
         else if (item.hAlign == HAlign::Right)
-            x = rect.right() - padX - width;
+            x = rect.right() - padX - metrics.horizontalAdvance(text);
         if (!text.isEmpty())
             painter.drawText(QPointF(x, y + metrics.ascent()), text);
         y += line;
