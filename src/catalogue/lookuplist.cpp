@@ -52,14 +52,39 @@ LookupList::LookupList(QWidget *parent)
     : QComboBox(parent)
 {
     // Always editable underneath so that the list's own text can be shown; a
-    // pick-only list makes its edit field read-only.
-    setEditable(true);
+    // pick-only list makes its edit field read-only. The field is given
+    // directly, as setEditable(true) would give it, without the combo box's
+    // own pop-up list that setEditable builds and this list never shows.
+    auto *field = new QLineEdit(this);
+    field->setPalette(palette());
+    setLineEdit(field);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &LookupList::onTextEdited);
 
-    m_popup = new QFrame(this, Qt::Popup);
+    // An opaque cover over the edit field that shows the text from its start,
+    // word-wrapped in a list of two or more lines, and cut with an ellipsis
+    // where it does not fit; the full text is in the tooltip. While it is
+    // shown, the field's own text is underneath it, unseen, in its usual
+    // colour; typing uncovers the field.
+    m_shownText = new QLabel(lineEdit());
+    m_shownText->setObjectName(QStringLiteral("shownText"));
+    m_shownText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_shownText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_shownText->setAutoFillBackground(true);
+    m_shownText->setBackgroundRole(QPalette::Base);
+    m_shownText->setForegroundRole(QPalette::Text);
+    m_shownText->hide();
+    updateBackground();
+}
+
+QTableView *LookupList::dropDown() const
+{
+    if (m_view)
+        return m_view;
+    auto *self = const_cast<LookupList *>(this);
+    m_popup = new QFrame(self, Qt::Popup);
     m_popup->setObjectName(QStringLiteral("dropDown"));
     m_popup->setFrameShape(QFrame::Box);
     m_popup->setLineWidth(1);
@@ -77,32 +102,23 @@ LookupList::LookupList(QWidget *parent)
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(self);
+    m_view->viewport()->installEventFilter(self);
     // The row under the mouse is highlighted, as in any drop-down.
     m_view->setMouseTracking(true);
     layout->addWidget(m_view);
-    m_colourModel = new StockColourModel(this);
+    m_colourModel = new StockColourModel(self);
 
-    // An opaque cover over the edit field that shows the text from its start,
-    // word-wrapped in a list of two or more lines, and cut with an ellipsis
-    // where it does not fit; the full text is in the tooltip. While it is
-    // shown, the field's own text is underneath it, unseen, in its usual
-    // colour; typing uncovers the field.
-    m_shownText = new QLabel(lineEdit());
-    m_shownText->setObjectName(QStringLiteral("shownText"));
-    m_shownText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_shownText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_shownText->setAutoFillBackground(true);
-    m_shownText->setBackgroundRole(QPalette::Base);
-    m_shownText->setForegroundRole(QPalette::Text);
-    m_shownText->hide();
+    m_colourModel->setOutOfStockColour(m_outOfStock);
+    if (m_dataset)
+        m_colourModel->setSourceModel(m_dataset->model());
     m_view->setModel(m_colourModel);
-    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_view, &QAbstractItemView::clicked, self, [self](const QModelIndex &index) {
         if (index.isValid())
-            guarded(this, [&] { chooseRow(index.row()); });
+            guarded(self, [&] { self->chooseRow(index.row()); });
     });
-    updateBackground();
+    self->applyColumns();
+    return m_view;
 }
 
 LookupList::~LookupList() = default;
@@ -111,7 +127,8 @@ void LookupList::setDataset(Dataset *dataset, const QString &listColumn)
 {
     m_dataset = dataset;
     m_listColumn = listColumn;
-    m_colourModel->setSourceModel(dataset ? dataset->model() : nullptr);
+    if (m_colourModel)
+        m_colourModel->setSourceModel(dataset ? dataset->model() : nullptr);
     connect(dataset->model(), &QAbstractItemModel::modelReset, this, &LookupList::applyColumns);
     if (m_columns.isEmpty())
         m_columns = {{listColumn}};
@@ -170,12 +187,13 @@ void LookupList::setDropDownColumns(const QList<Column> &columns)
 void LookupList::setOutOfStockColour(const QColor &colour)
 {
     m_outOfStock = colour;
-    m_colourModel->setOutOfStockColour(colour);
+    if (m_colourModel)
+        m_colourModel->setOutOfStockColour(colour);
 }
 
 void LookupList::applyColumns()
 {
-    if (!m_dataset)
+    if (!m_dataset || !m_view)
         return;
     const QAbstractItemModel *model = m_dataset->model();
     for (int column = 0; column < model->columnCount(); ++column)
@@ -310,6 +328,10 @@ bool LookupList::highlightPrefix(const QString &text)
 {
     if (!m_dataset || !m_dataset->isOpen() || text.isEmpty())
         return false;
+    // A drop-down never built has no highlight to move: opening it starts
+    // from the list's own row.
+    if (!m_view)
+        return false;
     const int row = m_dataset->findRowStartingWith(m_listColumn, text);
     if (row < 0)
         return false;
@@ -335,7 +357,7 @@ bool LookupList::hasInputFocus() const
 
 bool LookupList::isDropDownVisible() const
 {
-    return m_popup->isVisible();
+    return m_popup && m_popup->isVisible();
 }
 
 void LookupList::showPopup()
@@ -347,6 +369,7 @@ void LookupList::openDropDown()
 {
     if (!isEnabled() || !m_dataset)
         return;
+    dropDown();
     applyColumns();
     m_typedPrefix.clear();
     const int rowHeight = m_view->fontMetrics().height() + 4;
@@ -426,7 +449,8 @@ void LookupList::sizeColumns()
 
 void LookupList::hidePopup()
 {
-    m_popup->hide();
+    if (m_popup)
+        m_popup->hide();
     m_typedPrefix.clear();
     updateShownText();
 }
@@ -441,6 +465,8 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event)
             showPopup();
             return false;
         }
+    } else if (!m_view) {
+        // Nothing else is watched before the drop-down is built.
     } else if (watched == m_view->viewport() && event->type() == QEvent::MouseMove) {
         const QModelIndex under = m_view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         if (under.isValid() && !m_view->selectionModel()->isRowSelected(under.row(), QModelIndex()))

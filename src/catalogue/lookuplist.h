@@ -108,7 +108,9 @@ public:
     void showPopup() override;
     void hidePopup() override;
     bool isDropDownVisible() const;
-    QTableView *dropDownView() const { return m_view; }
+    // The drop-down is built on first use: most lists are never opened in a
+    // session, and its view cost more at start than the rest of the list.
+    QTableView *dropDownView() const { return dropDown(); }
     // The cover that shows the text as the closed list shows it: word-wrapped
     // in a list of two or more lines, cut with an ellipsis where it does not
     // fit. Hidden while the user types and while a one-line text fits.
@@ -143,6 +145,7 @@ private:
     // Selects the whole text with the cursor at its start, so that the field
     // shows the text's beginning and typing replaces it.
     void selectFromStart();
+    QTableView *dropDown() const;
     void applyColumns();
     void sizeColumns();
     void updateBackground();
@@ -168,9 +171,10 @@ private:
     bool m_typing = false;
     QString m_typedPrefix;
 
-    QFrame *m_popup = nullptr;
-    QTableView *m_view = nullptr;
-    StockColourModel *m_colourModel = nullptr;
+    // Built by dropDown() on first use.
+    mutable QFrame *m_popup = nullptr;
+    mutable QTableView *m_view = nullptr;
+    mutable StockColourModel *m_colourModel = nullptr;
 };
 
 } // namespace kvartson

@@ -29,18 +29,27 @@ DrawingPicture::~DrawingPicture() = default;
 void DrawingPicture::setDrawing(const QString &name)
 {
     m_name = name;
-    m_renderer->load(QStringLiteral(":/drawings/%1.svg").arg(name));
+    m_loaded = false;
     update();
+}
+
+QSvgRenderer *DrawingPicture::renderer() const
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        m_renderer->load(QStringLiteral(":/drawings/%1.svg").arg(m_name));
+    }
+    return m_renderer;
 }
 
 bool DrawingPicture::hasDrawing() const
 {
-    return m_renderer->isValid();
+    return renderer()->isValid();
 }
 
 QRectF DrawingPicture::drawingRect() const
 {
-    QSizeF size = m_renderer->defaultSize();
+    QSizeF size = renderer()->defaultSize();
     if (size.isEmpty())
         return rect();
     size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
@@ -49,7 +58,7 @@ QRectF DrawingPicture::drawingRect() const
 
 void DrawingPicture::paintDrawing(QPainter *painter, const QRectF &widgetRect) const
 {
-    if (!m_renderer->isValid())
+    if (!renderer()->isValid())
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

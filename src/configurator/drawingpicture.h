@@ -39,8 +39,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The drawing is read when it is first painted or measured: windows not
+    // shown yet and drawings replaced before a paint cost nothing.
+    QSvgRenderer *renderer() const;
+
     QSvgRenderer *m_renderer;
     QString m_name;
+    mutable bool m_loaded = true;
     bool m_pressed = false;
 };
 

@@ -18,13 +18,10 @@ namespace kvartson {
 DrawingWindow::DrawingWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_ui(std::make_unique<Ui::Tf_drow>()),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_printAction(new QAction(QStringLiteral("Печать"), this))
 {
     m_ui->setupUi(this);
     setFixedSize(928, 653);
-    // The drawing is wider than high: it fills more of a page lying on its side.
-    m_printer->setPageOrientation(QPageLayout::Landscape);
     m_printAction->setObjectName(QStringLiteral("PrintItem"));
     connect(m_printAction, &QAction::triggered, this, &DrawingWindow::print);
 
@@ -63,13 +60,23 @@ DrawingWindow::DrawingWindow(QWidget *parent)
 
 DrawingWindow::~DrawingWindow() = default;
 
+QPrinter *DrawingWindow::printer() const
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The drawing is wider than high: it fills more of a page lying on its side.
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+    }
+    return m_printer.get();
+}
+
 void DrawingWindow::print()
 {
     guarded(this, [this] {
-        QPrintDialog dialog(m_printer.get(), this);
+        QPrintDialog dialog(printer(), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        printOn(m_printer.get());
+        printOn(printer());
     });
 }
 

@@ -31,8 +31,9 @@ public:
     const DrawingSet &drawings() const { return m_drawings; }
 
     // The printer the print dialog starts from; it keeps the user's choices
-    // from one print to the next.
-    QPrinter *printer() const { return m_printer.get(); }
+    // from one print to the next. Made on first use: finding the system's
+    // printers is slow, and most sessions never print a drawing.
+    QPrinter *printer() const;
     QAction *printAction() const { return m_printAction; }
 
     // "Печать": the print dialog, then the window's client area scaled to the
@@ -47,7 +48,7 @@ public:
 
 private:
     std::unique_ptr<Ui::Tf_drow> m_ui;
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
     QAction *m_printAction;
     DrawingSet m_drawings;
 };
