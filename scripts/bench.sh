@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-scripts/install-deps.sh
+scripts/install-deps.sh --bench
 out="$root/build-bench"
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DKVARTSON_BENCH=ON >/dev/null
 cmake --build "$out" -j "$(nproc)" --target kvartson_bench make_catalogue demo_catalogue

@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh          what the program and its tests need
 #   scripts/install-deps.sh --fuzz   also clang and its libFuzzer runtime
 #                                    (scripts/fuzz.sh)
+#   scripts/install-deps.sh --bench  also Google Benchmark and the profilers
+#                                    the speed work uses (scripts/bench.sh)
 set -euo pipefail
 
 packages=(
@@ -12,12 +14,14 @@ packages=(
     qt6-translations-l10n fonts-liberation fonts-dejavu-core
     pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip
-    libbenchmark-dev
     postgresql libpq-dev
 )
 # libFuzzer's runtime is in libclang-rt-<version>-dev, which the clang package
 # only recommends; the version is Debian 12's clang, 14.
 [ "${1:-}" = "--fuzz" ] && packages+=(clang libclang-rt-14-dev)
+# Callgrind (valgrind) counts the instructions of a measure where perf has no
+# hardware counters, as on virtual machines; heaptrack shows peak memory.
+[ "${1:-}" = "--bench" ] && packages+=(libbenchmark-dev valgrind heaptrack)
 
 missing=()
 for package in "${packages[@]}"; do
