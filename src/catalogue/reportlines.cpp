@@ -95,6 +95,27 @@ void ReportLines::clear()
     runStatement(m_db, QStringLiteral("DELETE FROM report"));
 }
 
+void ReportLines::updateAll(const QList<ReportLine> &lines)
+{
+    beginTransaction(m_db);
+    try {
+        // One statement for every line: preparing it again per line cost more
+        // than the updates themselves.
+        QSqlQuery query = preparedStatement(m_db, QStringLiteral(
+            "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
+            "WHERE id = ?"));
+        for (const ReportLine &line : lines) {
+            bindValues(query, line);
+            query.addBindValue(line.id);
+            runStatement(m_db, query);
+        }
+    } catch (...) {
+        m_db.rollback();
+        throw;
+    }
+    commitTransaction(m_db);
+}
+
 void ReportLines::updatePrices(const QList<ReportLine> &lines)
 {
     beginTransaction(m_db);

@@ -40,8 +40,10 @@ public:
     void update(const ReportLine &line);
     void clear();
 
-    // Stores the price and sum (cena, summa) of every given line, all or
-    // none, in one transaction.
+    // Stores the fields of every given line, all or none, in one transaction.
+    void updateAll(const QList<ReportLine> &lines);
+    // Stores only the price and sum (cena, summa) of every given line, all
+    // or none, in one transaction: what a discount changes.
     void updatePrices(const QList<ReportLine> &lines);
 
     // Replaces all lines with the given ones in one transaction. When a line

@@ -89,6 +89,33 @@ private slots:
         QCOMPARE(report.all(), changed);
     }
 
+    void updatePricesStoresOnlyPricesAllOrNone()
+    {
+        ReportLines report = lines();
+        report.append(line(1, 1, 10));
+        report.append(line(2, 2, 20));
+        const QList<ReportLine> before = report.all();
+        QList<ReportLine> priced = before;
+        priced[0].cena = 9;
+        priced[0].summa = 9;
+        priced[1].cena = 18;
+        priced[1].summa = 36;
+        QList<ReportLine> touched = priced;
+        touched[0].description = QStringLiteral("Не та");
+        touched[1].kol = 7;
+        report.updatePrices(touched);
+        QCOMPARE(report.all(), priced);
+
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
+            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        QList<ReportLine> refused = before;
+        refused[1].cena = -1;
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, report.updatePrices(refused));
+        QCOMPARE(report.all(), priced);
+    }
+
     void replaceAllKeepsLinesWrittenBeforeAFailure()
     {
         ReportLines report = lines();
