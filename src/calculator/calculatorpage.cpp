@@ -130,6 +130,20 @@ void CalculatorPage::setUpLook()
         grid->setRowStretch(grid->rowCount(), 1);
     }
 
+    // The fields of all three groups start at one x: the caption column is as
+    // wide as the widest caption of any group.
+    int captionWidth = 0;
+    for (QGroupBox *group : {ui->GroupBox9, ui->GroupBox10, ui->GroupBox11}) {
+        auto *grid = static_cast<QGridLayout *>(group->layout());
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QLayoutItem *item = grid->itemAtPosition(row, 0);
+            if (item && item->widget() && !item->widget()->isHidden())
+                captionWidth = qMax(captionWidth, item->widget()->sizeHint().width());
+        }
+    }
+    for (QGroupBox *group : {ui->GroupBox9, ui->GroupBox10, ui->GroupBox11})
+        static_cast<QGridLayout *>(group->layout())->setColumnMinimumWidth(0, captionWidth);
+
     // The groups keep their given size where the platform's font allows and
     // grow together, one width for all three, where it needs more.
     int width = 0;

@@ -233,6 +233,15 @@ private slots:
         }
     }
 
+    void fieldsOfAllGroupsStartAtOneX()
+    {
+        QWidget *page = fixture->find<QWidget>("TabSheet2");
+        const int x = field("dp")->mapTo(page, QPoint(0, 0)).x();
+        for (const char *name : {"dsh", "rd1", "rd2", "up"})
+            QCOMPARE(field(QLatin1String(name))->mapTo(page, QPoint(0, 0)).x(), x);
+        QCOMPARE(fixture->find<LookupList>("DBLookupComboboxEh15")->mapTo(page, QPoint(0, 0)).x(), x);
+    }
+
     void captionsAndColours_data()
     {
         QTest::addColumn<QString>("caption");
