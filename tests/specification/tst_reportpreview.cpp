@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -215,6 +216,11 @@ void ReportPreviewTest::previewShowsEveryPageAtFullSizeAndNavigates()
         QCOMPARE(child<QListWidget>(preview, "outlineList")->count(), pages);
         QCOMPARE(child<QLabel>(preview, "pageCountLabel")->text(), QStringLiteral("из %1").arg(pages));
         QVERIFY(child<QToolButton>(preview, "editButton")->isEnabled());
+        // The export menu's arrow, drawn in the button's right corner, stays clear of the caption.
+        auto *exportButton = child<QToolButton>(preview, "exportButton");
+        const int arrow = exportButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, exportButton);
+        const int captionWidth = exportButton->fontMetrics().horizontalAdvance(exportButton->text());
+        QVERIFY((exportButton->width() - captionWidth) / 2 >= arrow);
         auto *pageNumber = child<QSpinBox>(preview, "pageNumber");
         QCOMPARE(pageNumber->value(), 1);
         QVERIFY(!child<QToolButton>(preview, "previousPageButton")->isEnabled());

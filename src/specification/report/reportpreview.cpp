@@ -85,6 +85,10 @@ ReportPreview::ReportPreview(QWidget *parent)
         connect(action, &QAction::triggered, this, [this, kind] { exportWithDialog(kind); });
     }
     ui->exportButton->setMenu(exportMenu);
+    // The menu arrow is drawn in the button's right corner, over the centred
+    // caption unless the button leaves an arrow's width free on either side.
+    const int arrowRoom = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, ui->exportButton);
+    ui->exportButton->setMinimumWidth(ui->exportButton->sizeHint().width() + 2 * arrowRoom);
 
     connect(ui->printButton, &QToolButton::clicked, this, [this] { guarded(this, [this] { print(); }); });
     connect(ui->pageSetupButton, &QToolButton::clicked, this, [this] { guarded(this, [this] { pageSetup(); }); });
