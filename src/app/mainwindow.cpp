@@ -271,6 +271,12 @@ void MainWindow::placeGroups()
     });
     m_accessoriesGroup = new AccessoriesGroup(m_catalogue.get(), page);
     m_accessoriesGroup->move(768, 16);
+    // Whole texts come before the given width: the accessories' lists take the
+    // page's free width to the right, up to the page's margin of 16 pixels.
+    new ResizeFollower(page, [page, group = m_accessoriesGroup] {
+        const QSize hint = group->sizeHint().expandedTo(group->minimumSizeHint());
+        group->resize(qMax(hint.width(), page->width() - group->x() - 16), hint.height());
+    });
     // The drawings read their tables below the working directory of the start.
     m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
     m_drawingsGroup->move(768, 352);

@@ -85,7 +85,14 @@ private slots:
         QWidget *page = fixture->find<QWidget>("TabSheet1");
         const QRect onPage(groupBox->mapTo(page, QPoint(0, 0)), groupBox->size());
         QCOMPARE(onPage.left(), geometry.left());
-        QCOMPARE(onPage.width(), geometry.width());
+        if (group == QLatin1String("GroupBox5")) {
+            // The accessories take the page's free width to the right for
+            // whole texts, at least the given width, up to the page's margin.
+            QVERIFY2(onPage.width() >= geometry.width(), qPrintable(QString::number(onPage.width())));
+            QCOMPARE(onPage.right(), qMax(geometry.right(), page->width() - 16 - 1));
+        } else {
+            QCOMPARE(onPage.width(), geometry.width());
+        }
         QVERIFY2(onPage.height() >= geometry.height(), qPrintable(QString::number(onPage.height())));
         QVERIFY(onPage.top() >= geometry.top());
         if (above.isEmpty()) {
