@@ -6,6 +6,9 @@
 #                                    (scripts/fuzz.sh)
 #   scripts/install-deps.sh --bench  also Google Benchmark and the profilers
 #                                    the speed work uses (scripts/bench.sh)
+# The Debian package (scripts/package.sh, and its test in the suite) needs
+# dpkg-shlibdeps and file for its dependencies, rsvg-convert for the icon's
+# pictures and the three checkers.
 set -euo pipefail
 
 packages=(
@@ -15,6 +18,7 @@ packages=(
     pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip
     postgresql libpq-dev
+    dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
 )
 # libFuzzer's runtime is in libclang-rt-<version>-dev, which the clang package
 # only recommends; the version is Debian 12's clang, 14.
