@@ -4,9 +4,17 @@
 
 namespace kvartson::Pricing {
 
+// Money is rounded as an accountant rounds it: to the cent, half away from
+// zero, on the decimal value the figure stands for rather than on the binary
+// double nearest to it (55.00 less 7.5 % is 50.875 on paper and 50.88 here,
+// although the double computed for it lies just below 50.875). The decimal
+// value is the figure to 15 significant digits, which is all a double holds
+// of a decimal. The one rule for prices and sums in the window, the builder,
+// the command line and every export; the calculator keeps its own rounding.
+double money(long double value);
+
 // Prices are euro to the cent: a discounted price and every line sum are
-// rounded to two places (ties to even), so that the total is the sum of the
-// sums a reader sees.
+// rounded to the cent, so that the total is the sum of the sums a reader sees.
 double lineSum(int kol, double cena);
 
 // The discount in percent that a text of the discount field means: 0 for an

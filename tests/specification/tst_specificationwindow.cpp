@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace kvartson;
 using namespace kvartson::test;
 
@@ -572,6 +574,36 @@ private slots:
         QTest::newRow("discount to the cent") << 3 << 33.33 << 7.5 << 30.83 << 92.49;
         QTest::newRow("negative is none") << 2 << 10.0 << -5.0 << 10.0 << 20.0;
         QTest::newRow("everything off") << 2 << 10.0 << 100.0 << 0.0 << 0.0;
+        // Half away from zero on the decimal value, not on the double below it.
+        QTest::newRow("55.00 less 7.5 %") << 2 << 55.0 << 7.5 << 50.88 << 101.76;
+        QTest::newRow("1.00 less 1.5 %") << 1 << 1.0 << 1.5 << 0.99 << 0.99;
+        QTest::newRow("a credit line rounds away from zero too") << 1 << -1.0 << 1.5 << -0.99 << -0.99;
+        QTest::newRow("sum of a half cent") << 3 << 0.125 << 0.0 << 0.125 << 0.38;
+    }
+
+    // The accountant's rounding that every price and sum goes through.
+    void money_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("exact") << 12.5 << 12.5;
+        QTest::newRow("tie up") << 0.125 << 0.13;
+        QTest::newRow("tie stored below") << 2.675 << 2.68;
+        QTest::newRow("tie stored below, negative") << -2.675 << -2.68;
+        QTest::newRow("1.005") << 1.005 << 1.01;
+        QTest::newRow("binary noise of a sum") << 965.4300000000001 << 965.43;
+        QTest::newRow("below half") << 0.12499 << 0.12;
+        QTest::newRow("tiny negative is zero") << -0.001 << 0.0;
+        QTest::newRow("large") << 123456789.005 << 123456789.01;
+        QTest::newRow("zero") << 0.0 << 0.0;
+    }
+
+    void money()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(Pricing::money(value), rounded);
+        QVERIFY(!std::signbit(Pricing::money(value)) || rounded < 0);
     }
 
     void pricing()
