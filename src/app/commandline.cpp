@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "catalogue/reportlines.h"
 #include "common/errorguard.h"
+#include "common/numbers.h"
 #include "common/usererror.h"
 #include "config_files/configurationfile.h"
 #include "specification/pricing.h"
@@ -20,8 +21,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <iterator>
 #include <optional>
 
@@ -68,6 +71,26 @@ QString oneLine(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.trimmed();
+}
+
+// What QCommandLineParser says in English, in the words of the rest of the
+// command line.
+QString parserFault(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString name = unknown.constFirst();
+        return QStringLiteral("неизвестный параметр «%1%2»")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.?$"));
+    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.?$"));
+    const QString text = parser.errorText();
+    if (const QRegularExpressionMatch match = missing.match(text); match.hasMatch())
+        return QStringLiteral("не указано значение параметра «%1»").arg(match.captured(1));
+    if (const QRegularExpressionMatch match = unexpected.match(text); match.hasMatch())
+        return QStringLiteral("параметр «%1» не принимает значения").arg(match.captured(1));
+    return QStringLiteral("неверные параметры: %1").arg(text);
 }
 
 // The output is written only into a folder that is there: checked before any
@@ -175,7 +198,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     command.action = Action::Refused;
     if (!parsed) {
-        command.fault = parser.errorText();
+        command.fault = parserFault(parser);
         return command;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -192,12 +215,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     command.output = parser.value(outputOption);
     command.discount = parser.value(discountOption);
     command.format = parser.value(formatOption);
-    if (command.configuration.isEmpty())
+    if (command.configuration.isEmpty()) {
         command.fault = QStringLiteral("не указан файл конфигурации (--specification)");
-    else if (command.output.isEmpty())
+        return command;
+    }
+    if (command.output.isEmpty()) {
         command.fault = QStringLiteral("не указан файл спецификации (--output)");
-    else
-        command.action = Action::Specification;
+        return command;
+    }
+    try {
+        discountOf(command.discount); // a wrong discount is a wrong option
+    } catch (const UserError &error) {
+        command.fault = error.message();
+        return command;
+    }
+    command.action = Action::Specification;
     return command;
 }
 
@@ -227,7 +259,7 @@ QString CommandLine::helpText()
         "  --specification ФАЙЛ  файл конфигурации (.hpk)\n"
         "  --output ФАЙЛ         файл спецификации; прежний файл заменяется, только\n"
         "                        когда новый записан целиком\n"
-        "  --discount ПРОЦЕНТ    скидка в процентах, не больше 100; дробная часть\n"
+        "  --discount ПРОЦЕНТ    скидка в процентах, от 0 до 100; дробная часть\n"
         "                        через точку или запятую (7.5 или 7,5); без параметра\n"
         "                        цены по каталогу\n"
         "  --format ФОРМАТ       pdf, xlsx, rtf, jpeg или csv; без параметра — по\n"
@@ -281,11 +313,20 @@ double discountOf(const QString &text)
     const QString separator = QLocale().decimalPoint();
     typed.replace(QLatin1Char('.'), separator);
     typed.replace(QLatin1Char(','), separator);
+    if (typed.isEmpty())
+        return 0.0;
+    double percent = 0.0;
     try {
-        return Pricing::discountOf(typed);
-    } catch (const UserError &error) {
-        throw UserError(QStringLiteral("--discount: %1").arg(error.message()));
+        percent = Numbers::read(typed);
+    } catch (const UserError &) {
+        // The reader's own words are the window's; a script's reader gets Russian.
+        throw UserError(QStringLiteral("--%1: «%2» не число").arg(discountOption, text));
     }
+    if (std::isnan(percent) || percent < 0.0)
+        throw UserError(QStringLiteral("--%1: скидка не может быть меньше 0 %").arg(discountOption));
+    if (percent > 100.0)
+        throw UserError(QStringLiteral("--%1: скидка не может быть больше 100 %").arg(discountOption));
+    return percent;
 }
 
 int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &err)

@@ -568,12 +568,18 @@ private slots:
             << "foreign template" << with({}) << 1
             << QStringList{"Reports/spez.ktpl", "рабочей папки", "Reports/spez.fr3", "формат эта программа не читает"};
         QTest::newRow("template malformed") << "template" << with({}) << 1 << QStringList{"Reports/spez.ktpl"};
-        QTest::newRow("discount not a number") << "" << with({"--discount", "семь"}) << 1
-                                               << QStringList{"--discount", "семь"};
-        QTest::newRow("discount of a lone minus") << "" << with({"--discount", "-"}) << 1
-                                                  << QStringList{"--discount", "'-'"};
-        QTest::newRow("discount above 100") << "" << with({"--discount", "100,01"}) << 1
-                                            << QStringList{"--discount", "100"};
+        QTest::newRow("discount not a number") << "" << with({"--discount", "семь"}) << 2
+                                               << QStringList{"--discount", "«семь» не число"};
+        QTest::newRow("discount in Latin letters") << "" << with({"--discount", "abc"}) << 2
+                                                   << QStringList{"--discount", "«abc» не число"};
+        QTest::newRow("discount of a lone minus") << "" << with({"--discount", "-"}) << 2
+                                                  << QStringList{"--discount", "«-» не число"};
+        QTest::newRow("discount below 0") << "" << with({"--discount", "-5"}) << 2
+                                          << QStringList{"--discount", "меньше 0"};
+        QTest::newRow("discount above 100") << "" << with({"--discount", "100,01"}) << 2
+                                            << QStringList{"--discount", "больше 100"};
+        QTest::newRow("discount of 101") << "" << with({"--discount", "101"}) << 2
+                                         << QStringList{"--discount", "больше 100"};
         QTest::newRow("unknown format") << "" << with({"--format", "doc"}) << 1 << QStringList{"--format", "doc"};
         QTest::newRow("unknown extension") << "" << with({}, QStringLiteral("quote.doc")) << 1
                                            << QStringList{"quote.doc", "--format"};
@@ -581,7 +587,10 @@ private slots:
                                                << QStringList{"nowhere/quote.pdf", "nowhere"};
         QTest::newRow("no output named") << "" << QStringList{"--specification", "unit.hpk"} << 2
                                          << QStringList{"--output"};
-        QTest::newRow("unknown option") << "" << with({"--colour", "red"}) << 2 << QStringList{"colour"};
+        QTest::newRow("unknown option") << "" << with({"--colour", "red"}) << 2
+                                        << QStringList{"неизвестный параметр «--colour»"};
+        QTest::newRow("option without its value") << "" << QStringList{"--specification", "unit.hpk", "--output"}
+                                                  << 2 << QStringList{"не указано значение параметра «output»"};
         QTest::newRow("catalogue address wrong") << "" << with({"--catalogue", "postgresql://kvartson@/"}) << 1
                                                  << QStringList{"postgresql://kvartson@/"};
         QTest::newRow("catalogue server not there")
