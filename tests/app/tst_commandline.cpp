@@ -590,7 +590,7 @@ private slots:
         QTest::newRow("unknown option") << "" << with({"--colour", "red"}) << 2
                                         << QStringList{"неизвестный параметр «--colour»"};
         QTest::newRow("option without its value") << "" << QStringList{"--specification", "unit.hpk", "--output"}
-                                                  << 2 << QStringList{"не указано значение параметра «output»"};
+                                                  << 2 << QStringList{"не указано значение параметра «--output»"};
         QTest::newRow("catalogue address wrong") << "" << with({"--catalogue", "postgresql://kvartson@/"}) << 1
                                                  << QStringList{"postgresql://kvartson@/"};
         QTest::newRow("catalogue server not there")
