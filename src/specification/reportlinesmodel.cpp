@@ -1,5 +1,7 @@
 #include "specification/reportlinesmodel.h"
 
+#include "specification/pricing.h"
+
 #include <QBrush>
 #include <QColor>
 
@@ -9,7 +11,7 @@ QString priceText(double value, const QLocale &locale)
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = plain.toString(value, 'f', 2);
+    QString text = plain.toString(Pricing::money(value), 'f', 2);
     // A tiny negative value rounds to zero: "0,00", never "-0,00".
     const QString zero = plain.toString(0.0, 'f', 2);
     if (text == plain.negativeSign() + zero)
@@ -29,7 +31,7 @@ double ReportLinesModel::total() const
     double sum = 0.0;
     for (const ReportLine &line : m_lines)
         sum += line.summa;
-    return sum;
+    return Pricing::money(sum);
 }
 
 int ReportLinesModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #include "specification/report/reportcsv.h"
 
 #include "specification/report/reporttemplate.h"
+#include "specification/pricing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ QString field(const QString &text)
 QString csvNumber(double euro)
 {
     // Not the locale's text: machines read a full stop, and a zero is never "-0.00".
-    const QString text = QString::number(euro, 'f', 2);
+    const QString text = QString::number(Pricing::money(euro), 'f', 2);
     return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
 }
 
