@@ -2,8 +2,10 @@
 # Builds the libFuzzer targets (tests/fuzz/) with clang in build-fuzz/ and runs
 # each one for SECONDS (default 60). Prints, per target, the runs made and
 # whether a fault was found; a found input is saved as
-# tests/fuzz/found/<target>/<kind>-<hash> and exits non-zero. Turn it into a
-# regular test by fixing the fault: tst_fuzzinputs replays every saved input.
+# tests/fuzz/found/<target>/<kind>-<hash>, printed in base64 on a line
+#   fuzz-found <target> <kind>-<hash> <base64>
+# and the script exits non-zero. Turn it into a regular test by fixing the
+# fault: tst_fuzzinputs replays every saved input.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +45,11 @@ for binary in build-fuzz/fuzz_*; do
         input=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -1)
         printf '%-18s %10s runs  FOUND: %s (log %s)\n' "$target" "${runs:-?}" "${input:-see log}" "$log"
         grep -m1 -E '^FAULT:|^==[0-9]+==ERROR|runtime error' "$log" || true
+        # The found input itself, on one line, so that it can be replayed from
+        # a log whose machine is gone (README: "Replaying a find from a log").
+        if [ -n "$input" ] && [ -f "$input" ]; then
+            printf 'fuzz-found %s %s %s\n' "$target" "$(basename "$input")" "$(base64 -w0 "$input")"
+        fi
     fi
 done
 exit "$failed"
