@@ -9,6 +9,8 @@
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
 #include "support/testserver.h"
+#include "support/rtftext.h"
+#include "support/testfiles.h"
 #include "version.h"
 
 #include <QCryptographicHash>
@@ -48,12 +50,6 @@ double totalOf(const QList<ReportLine> &lines)
     for (const ReportLine &line : lines)
         total += line.summa;
     return total;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)
@@ -138,48 +134,6 @@ QList<QStringList> xlsxRows(const QString &path)
         }
     }
     return rows;
-}
-
-// The text of an RTF file with its control words dropped: cells and
-// paragraphs become line breaks, \uN and \'hh become their characters.
-QString rtfText(const QByteArray &rtf)
-{
-    QString text;
-    const QString source = QString::fromLatin1(rtf);
-    static const QRegularExpression control(QStringLiteral("^\\\\([a-z]+)(-?\\d+)? ?"));
-    for (qsizetype i = 0; i < source.size();) {
-        const QChar c = source.at(i);
-        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            ++i;
-        } else if (c == QLatin1Char('\\') && i + 1 < source.size()) {
-            const QChar next = source.at(i + 1);
-            if (next == QLatin1Char('\'')) {
-                text += QChar(source.mid(i + 2, 2).toInt(nullptr, 16));
-                i += 4;
-            } else if (!next.isLetter()) {
-                text += next;
-                i += 2;
-            } else {
-                const QRegularExpressionMatch match = control.match(QStringView(source).mid(i));
-                const QString word = match.captured(1);
-                if (word == QLatin1String("u")) {
-                    text += QChar(char16_t(match.captured(2).toInt()));
-                    i += match.capturedLength();
-                    if (i < source.size() && source.at(i) == QLatin1Char('?'))
-                        ++i;
-                    continue;
-                }
-                if (word == QLatin1String("par") || word == QLatin1String("cell") || word == QLatin1String("row")
-                    || word == QLatin1String("line"))
-                    text += QLatin1Char('\n');
-                i += qMax<qsizetype>(1, match.capturedLength());
-            }
-        } else {
-            text += c;
-            ++i;
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -487,7 +441,7 @@ private slots:
             const QString text = rtfText(bytesOf(file));
             QVERIFY(text.contains(QStringLiteral("Итого")));
             for (const ReportLine &line : lines) {
-                const QString expected = QStringLiteral("\n%1\n%2\n%3\n%4\n")
+                const QString expected = QStringLiteral("\t%1\t%2\t%3\t%4\t")
                                              .arg(line.code).arg(line.kol).arg(money(line.cena), money(line.summa));
                 QVERIFY2(text.contains(expected), qPrintable(expected));
             }

@@ -6,6 +6,7 @@
 #include "support/programfixture.h"
 #include "support/programtest.h"
 #include "support/testserver.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,12 +51,6 @@ private:
         QVERIFY(field);
         field->setText(name);
         QTest::keyClick(field, Qt::Key_Return);
-    }
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:

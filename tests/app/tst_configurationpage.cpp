@@ -10,6 +10,7 @@
 #include "support/testserver.h"
 #include "support/valvegroupsteps.h"
 #include "support/userinput.h"
+#include "support/testfiles.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -109,12 +110,6 @@ private:
         pick(list("DBLookupComboboxEh1"), QStringLiteral("12 В"));
         pick(list("DBLookupComboboxEh7"), QStringLiteral("Без бака"));
         click(box("CheckBox10"));
-    }
-
-    static QByteArray bytesOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A configuration file as a hand or another program wrote it.

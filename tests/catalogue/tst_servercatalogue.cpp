@@ -88,29 +88,6 @@ struct ServerCatalogue
     Catalogue catalogue;
 };
 
-int backendsOf(const QString &database)
-{
-    QSqlQuery query(serverAdmin());
-    query.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
-    query.addBindValue(database);
-    if (!query.exec() || !query.next())
-        qFatal("pg_stat_activity: %s", qPrintable(query.lastError().text()));
-    return query.value(0).toInt();
-}
-
-// What the server does when it drops a connection: ends every session on
-// the database but the test's own.
-void dropConnectionsTo(const QString &database)
-{
-    QSqlQuery query(serverAdmin());
-    query.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                 "WHERE datname = ? AND pid <> pg_backend_pid()"));
-    query.addBindValue(database);
-    if (!query.exec())
-        qFatal("pg_terminate_backend: %s", qPrintable(query.lastError().text()));
-    QTRY_COMPARE_WITH_TIMEOUT(backendsOf(database), 0, 10000);
-}
-
 void writeServerSection(const QString &workingDirectory, const CatalogueLocation &server)
 {
     IniFile settings(QDir(workingDirectory).filePath(QStringLiteral("Data/catalogue.ini")));

@@ -74,27 +74,6 @@ QStringList datasetCodes(Dataset *dataset)
     return codes;
 }
 
-// What the server does when it drops connections: ends every one on the
-// database but the test's own.
-void dropConnectionsTo(const ServerDatabase &database)
-{
-    QSqlQuery query(serverAdmin());
-    query.prepare(QStringLiteral(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
-    query.addBindValue(database.name());
-    if (!query.exec())
-        qFatal("pg_terminate_backend failed");
-    // The server ends them shortly after it is asked to.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QSqlQuery left(serverAdmin());
-            left.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
-            left.addBindValue(database.name());
-            return left.exec() && left.next() && left.value(0).toInt() == 0;
-        }(),
-        10000);
-}
-
 Configuration firstConfiguration()
 {
     Configuration c;
@@ -245,7 +224,7 @@ private slots:
         const QStringList secondBefore = listsOf(*second);
         const qint64 session = first->sessionId();
 
-        dropConnectionsTo(*database);
+        dropConnectionsTo(database->name());
         // The first statement after the loss fails with the server's text;
         // the next one reconnects.
         QVERIFY_THROWS_EXCEPTION(CatalogueError, ReportLines(first->database()).count());

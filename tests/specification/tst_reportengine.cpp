@@ -2,6 +2,7 @@
 #include "specification/report/reportexpression.h"
 #include "specification/report/reportlayout.h"
 #include "specification/report/reporttemplate.h"
+#include "support/rtftext.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,73 +84,6 @@ QString run(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         qWarning() << program << arguments << process.readAllStandardError();
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Minimal RTF reader: the text of the document with its escapes resolved and
-// control words dropped, one cell per tab.
-QString rtfPlainText(const QByteArray &rtf)
-{
-    QString text;
-    int skipGroupDepth = -1;
-    int depth = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const char c = rtf.at(i);
-        if (c == '{') {
-            ++depth;
-            const QByteArray ahead = rtf.mid(i + 1, 10);
-            if (skipGroupDepth < 0 && (ahead.startsWith("\\fonttbl") || ahead.startsWith("\\colortbl") || ahead.startsWith("\\info")))
-                skipGroupDepth = depth;
-            continue;
-        }
-        if (c == '}') {
-            if (depth == skipGroupDepth)
-                skipGroupDepth = -1;
-            --depth;
-            continue;
-        }
-        if (c == '\\') {
-            const char next = rtf.at(i + 1);
-            if (next == '\\' || next == '{' || next == '}') {
-                if (skipGroupDepth < 0)
-                    text += QLatin1Char(next);
-                ++i;
-                continue;
-            }
-            if (next == '~') {
-                text += QChar(0x00A0);
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < rtf.size() && std::isalpha(uchar(rtf.at(j))))
-                ++j;
-            const QByteArray word = rtf.mid(i + 1, j - i - 1);
-            qsizetype k = j;
-            if (k < rtf.size() && (rtf.at(k) == '-' || std::isdigit(uchar(rtf.at(k)))))
-                ++k;
-            while (k < rtf.size() && std::isdigit(uchar(rtf.at(k))))
-                ++k;
-            const int parameter = rtf.mid(j, k - j).toInt();
-            if (k < rtf.size() && rtf.at(k) == ' ')
-                ++k;
-            i = k - 1;
-            if (skipGroupDepth >= 0)
-                continue;
-            if (word == "u") {
-                text += QChar(ushort(qint16(parameter)));
-                if (i + 1 < rtf.size() && rtf.at(i + 1) == '?')
-                    ++i;
-            } else if (word == "cell") {
-                text += QLatin1Char('\t');
-            } else if (word == "row" || word == "par" || word == "line") {
-                text += QLatin1Char('\n');
-            }
-            continue;
-        }
-        if (skipGroupDepth < 0 && c != '\n' && c != '\r')
-            text += QLatin1Char(c);
-    }
-    return text;
 }
 
 } // namespace
@@ -402,7 +336,7 @@ void ReportEngineTest::rtfIsATableWithCyrillicIntact()
     QVERIFY(rtf.contains("\\cellx"));
     QCOMPARE(rtf.count("\\page\\par"), qsizetype(report.pages.size() - 1));
     QVERIFY(rtf.contains("{\\author "));
-    const QString text = rtfPlainText(rtf);
+    const QString text = kvartson::test::rtfText(rtf);
     QVERIFY2(text.contains(QStringLiteral("Гидрораспределитель Ду6, позиция 60")), qPrintable(text.left(800)));
     QVERIFY(text.contains(QStringLiteral("Итого, евро:\t38\u00A0220,00\t")));
     QVERIFY(text.contains(QStringLiteral("60\tГидрораспределитель Ду6, позиция 60\tКВ-0060\t1\t630,00\t630,00\t")));

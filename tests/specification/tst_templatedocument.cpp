@@ -1,5 +1,6 @@
 #include "specification/designer/templatedocument.h"
 #include "specification/report/reportlayout.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,6 @@ ObjectRef find(const TemplateDocument &document, const QString &name)
                 return {band.kind, int(i)};
     qWarning() << "no object" << name;
     return {};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const LaidText *laidWithText(const PreparedReport &report, const QString &text)
@@ -215,7 +210,7 @@ void TemplateDocumentTest::unknownFieldIsReportedAndNeverSaved()
     QFile::remove(path);
     QVERIFY(QFile::copy(shippedTemplatePath(), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = readAll(path);
+    const QByteArray before = kvartson::test::bytesOf(path);
     TemplateDocument document;
     document.open(path);
     const ObjectRef ref = find(document, QStringLiteral("Summa"));
@@ -228,7 +223,7 @@ void TemplateDocumentTest::unknownFieldIsReportedAndNeverSaved()
     QVERIFY_THROWS_EXCEPTION(ReportError, layOut(document.reportTemplate(), sampleRows()));
     // A template the report would refuse to read is never written.
     QVERIFY_THROWS_EXCEPTION(ReportError, document.save(path));
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(kvartson::test::bytesOf(path), before);
     QVERIFY(document.isModified());
 }
 
@@ -248,7 +243,7 @@ void TemplateDocumentTest::failedSaveLeavesTheOldTemplate()
     QFile::remove(path);
     QVERIFY(QFile::copy(shippedTemplatePath(), path));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray before = readAll(path);
+    const QByteArray before = kvartson::test::bytesOf(path);
 
     const QString plain = m_dir.filePath(QStringLiteral("plain.txt"));
     QFile plainFile(plain);
@@ -271,7 +266,7 @@ void TemplateDocumentTest::failedSaveLeavesTheOldTemplate()
         QVERIFY2(error.message().contains(QDir::toNativeSeparators(targetPath)), qPrintable(error.message()));
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(readAll(path), before);
+    QCOMPARE(kvartson::test::bytesOf(path), before);
     QVERIFY(document.isModified());
     QCOMPARE(document.filePath(), path);
     const QStringList leftovers = QDir(m_dir.path()).entryList({QStringLiteral("*.ktpl.*"), QStringLiteral("*~")}, QDir::Files);

@@ -42,6 +42,28 @@ void runOnServer(const QString &statement)
         qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
 }
 
+int connectionsTo(const QString &database)
+{
+    QSqlQuery query(serverAdmin());
+    query.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()"));
+    query.addBindValue(database);
+    if (!query.exec() || !query.next())
+        qFatal("pg_stat_activity: %s", qPrintable(query.lastError().text()));
+    return query.value(0).toInt();
+}
+
+void dropConnectionsTo(const QString &database)
+{
+    QSqlQuery query(serverAdmin());
+    query.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE datname = ? AND pid <> pg_backend_pid()"));
+    query.addBindValue(database);
+    if (!query.exec())
+        qFatal("pg_terminate_backend: %s", qPrintable(query.lastError().text()));
+    // The server ends them shortly after it is asked to.
+    QTRY_COMPARE_WITH_TIMEOUT(connectionsTo(database), 0, 10000);
+}
+
 ServerDatabase::ServerDatabase()
     : m_name(QStringLiteral("kvartson_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16))
 {

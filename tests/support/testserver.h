@@ -41,6 +41,11 @@ private:
 QSqlDatabase serverAdmin();
 // Runs one statement there; a failure fails the test process, naming it.
 void runOnServer(const QString &statement);
+// How many connections other than the test's own are on the database.
+int connectionsTo(const QString &database);
+// What the server does when it drops connections: ends every one on the
+// database but the test's own, and waits until they are gone.
+void dropConnectionsTo(const QString &database);
 
 // The engine column of a test class that runs every test on both engines:
 // called from initTestCase_data(), it adds the global rows "sqlite" and
