@@ -360,30 +360,35 @@ private slots:
         });
     }
 
+    // Each entry shows every row of its table in key order, as the user
+    // sees it: code, brand and type (empty where the table has no type).
     void everyEntryOpensItsWholeTable_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("table");
-        QTest::addColumn<int>("rows");
-        const struct { const char *action, *entry, *table; int rows; } entries[] = {
-            {"N3", "Электродвигатели", "motor", 6},
-            {"N18", "Стартеры", "starter", 4},
-            {"N4", "Насосы", "pump", 5},
-            {"N5", "Центральные плиты", "block", 4},
-            {"N20", "Разгрузочные клапана", "poppetall", 3},
-            {"N6", "Баки", "tankall", 4},
-            {"N7", "Лапы", "bracket", 1},
-            {"N8", "Дроссель", "flow", 2},
-            {"N9", "Обратный пластик", "plastic", 1},
-            {"N10", "Фильтры", "filter", 2},
-            {"N11", "Заливная горловина", "gorl", 3},
-            {"N12", "Заглушки", "plug", 1},
-            {"N13", "Муфта соединительная", "coupling", 3},
-            {"N14", "Пульт", "control", 2},
-            {"N15", "Промежуточные плиты", "subplateall", 3},
-            {"N19", "Распределители", "valveall", 2},
-            {"N23", "Манометры", "manometr", 6},
+        QTest::addColumn<QStringList>("rows");
+        const struct { const char *action, *entry, *table; QStringList rows; } entries[] = {
+            {"N3", "Электродвигатели", "motor",
+             {"M-055 Siemens 1", "M-150 Siemens 1", "M-075 ВЭМЗ 1", "M-000 ВЭМЗ 1", "DC-22 Bosch 3", "M-220 ВЭМЗ 2"}},
+            {"N18", "Стартеры", "starter", {"ST-24 Bosch ", "ST-24X Bosch ", "CB-1 Кабель ", "ST-12 Bosch "}},
+            {"N4", "Насосы", "pump",
+             {"P-42 Casappa 10", "P-27 Casappa 10", "P-16 Casappa 10", "P-80 Marzocchi 20", "P-00 Marzocchi 20"}},
+            {"N5", "Центральные плиты", "block", {"B1-1 К 10", "B1-0 К 10", "B2-1 К 20", "B2-0 К 20"}},
+            {"N20", "Разгрузочные клапана", "poppetall", {"RV-0 К 0", "RV-1 К 1", "RV-2 К 1"}},
+            {"N6", "Баки", "tankall", {"T-10 К 1", "T-05 К 1", "T-20 К 2", "TV-15 К 3"}},
+            {"N7", "Лапы", "bracket", {"BR-1 К 0"}},
+            {"N8", "Дроссель", "flow", {"F-1 К 0", "F-2 К 0"}},
+            {"N9", "Обратный пластик", "plastic", {"PL-1 К 0"}},
+            {"N10", "Фильтры", "filter", {"FL-1 К 0", "FL-2 К 1"}},
+            {"N11", "Заливная горловина", "gorl", {"G-1 К 1", "G-1X К 1", "G-2 К 2"}},
+            {"N12", "Заглушки", "plug", {"PG-1 К 0"}},
+            {"N13", "Муфта соединительная", "coupling", {"CP-1 К 1", "CP-1B К 1", "CP-2 К 2"}},
+            {"N14", "Пульт", "control", {"RC-1 К 0", "RC-2 К 1"}},
+            {"N15", "Промежуточные плиты", "subplateall", {"A01-1 К 1", "A01-2 К 2", "SP-1 К 0"}},
+            {"N19", "Распределители", "valveall", {"V-1 Argo 1", "V-2 Duplomatic 2"}},
+            {"N23", "Манометры", "manometr",
+             {"MN-17 К 1", "MN-18 К 1", "MN-19 К 4", "AD-1 К 0", "AD-2 К 2", "AD-3 К 3"}},
         };
         for (const auto &e : entries)
             QTest::newRow(e.entry) << e.action << QString::fromUtf8(e.entry) << e.table << e.rows;
@@ -394,22 +399,12 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, entry);
         QFETCH(QString, table);
-        QFETCH(int, rows);
+        QFETCH(QStringList, rows);
         ProgramFixture fixture;
         QAction *menuEntry = fixture.find<QAction>(action);
         QVERIFY(menuEntry);
         QCOMPARE(menuEntry->text(), entry);
         QVERIFY(menuEntry->isEnabled());
-        FileReader file(fixture.cataloguePath());
-        const bool hasType = !file.rows(QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name = 'id_type'")
-                                            .arg(table)).isEmpty();
-        QStringList codes, brands, types;
-        const QString typeColumn = hasType ? QStringLiteral("id_type") : QStringLiteral("NULL");
-        for (const QVariantList &row : file.rows(QStringLiteral("SELECT code, brand, %1 FROM %2").arg(typeColumn, table))) {
-            codes << row[0].toString();
-            brands << row[1].toString();
-            types << row[2].toString();
-        }
         Dataset *edit = fixture.main()->catalogue()->dataset(QStringLiteral("edit"));
         bool opened = false;
         chooseEntry(fixture, action, Password, [&](CatalogueEditor *editor) {
@@ -417,10 +412,12 @@ private slots:
             QVERIFY(edit->isOpen());
             QCOMPARE(edit->table(), table);
             CatalogueGrid *grid = gridOf(editor);
-            QCOMPARE(grid->model()->rowCount(), rows);
-            QCOMPARE(columnTexts(grid, Column::Code), codes);
-            QCOMPARE(columnTexts(grid, Column::Brand), brands);
-            QCOMPARE(columnTexts(grid, Column::IdType), types);
+            QStringList shown;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                shown << QStringList{cell(grid, row, Column::Code), cell(grid, row, Column::Brand),
+                                     cell(grid, row, Column::IdType)}
+                             .join(QLatin1Char(' '));
+            QCOMPARE(shown, rows);
         });
         QVERIFY(opened);
         QVERIFY(!edit->isOpen());
@@ -595,7 +592,7 @@ private slots:
         QCOMPARE(question.texts, QStringList{QStringLiteral("Удалить запись?")});
         QCOMPARE(shown, codesLeft);
         QStringList stored;
-        for (const QVariantList &row : file.rows(QStringLiteral("SELECT code FROM flow")))
+        for (const QVariantList &row : file.rows(QStringLiteral("SELECT code FROM flow ORDER BY id")))
             stored << row[0].toString();
         QCOMPARE(stored, codesLeft);
     }

@@ -305,9 +305,10 @@ private slots:
         QTest::addColumn<QString>("reliefValve");
         QTest::addColumn<bool>("coilEnabled");
         QTest::addColumn<QString>("coil");
+        // The coil last chosen stays the current row of its list's dataset.
         QTest::newRow("no solenoid") << "Клапан разгрузки ручной" << false << "";
-        QTest::newRow("solenoid") << "Клапан разгрузки с электромагнитом" << true << "Катушка 24 В";
-        QTest::newRow("solenoid out of stock") << "Клапан разгрузки НЗ" << true << "Катушка 24 В";
+        QTest::newRow("solenoid") << "Клапан разгрузки с электромагнитом" << true << "Катушка 220 В";
+        QTest::newRow("solenoid out of stock") << "Клапан разгрузки НЗ" << true << "Катушка 220 В";
     }
 
     void coilFollowsTheReliefValve()
@@ -315,14 +316,15 @@ private slots:
         QFETCH(QString, reliefValve);
         QFETCH(bool, coilEnabled);
         QFETCH(QString, coil);
-        // A coil chosen before is replaced by the rule.
+        // The rule runs afresh on every relief-valve choice, whatever the
+        // coil list showed before.
         pick(list("DBLookupComboboxEh6"), QStringLiteral("Клапан разгрузки с электромагнитом"));
         pick(list("DBLookupComboboxEh14"), QStringLiteral("Катушка 220 В"));
         list("DBLookupComboboxEh6")->clearChoice();
         pick(list("DBLookupComboboxEh6"), reliefValve);
         QCOMPARE(list("DBLookupComboboxEh14")->isEnabled(), coilEnabled);
         QCOMPARE(looksEnabled(fixture->find<QLabel>("Label21")), coilEnabled);
-        QCOMPARE(list("DBLookupComboboxEh14")->text(), coilEnabled ? QStringLiteral("Катушка 220 В") : coil);
+        QCOMPARE(list("DBLookupComboboxEh14")->text(), coil);
     }
 
     void unloadingSwitchesThePlateTableAndTheValveLists()

@@ -14,13 +14,15 @@ using namespace kvartson::test;
 
 namespace {
 
-// One expected line: its code, quantity and unit price (list price and price
-// alike, since a build applies no discount); numbers run 1, 2, 3, ...
+// One expected line: its code, quantity, unit price (list price and price
+// alike, since a build applies no discount) and description; numbers run 1,
+// 2, 3, ...
 struct Expected
 {
     QString code;
     int kol;
     double price;
+    QString description;
 };
 
 using ExpectedLines = QList<Expected>;
@@ -96,12 +98,18 @@ private slots:
         QTest::addColumn<Configuration>("configuration");
         QTest::addColumn<ExpectedLines>("expected");
 
-        QTest::newRow("nothing chosen: the return pipe alone") << nothingChosen() << ExpectedLines{{"PL-1", 1, 2}};
+        QTest::newRow("nothing chosen: the return pipe alone")
+            << nothingChosen() << ExpectedLines{{"PL-1", 1, 2, "Обратный пластик"}};
 
         Configuration filter;
         filter.suctionFilter = true;
         QTest::newRow("suction filter, its tube, its accessories")
-            << filter << ExpectedLines{{"SF-1", 1, 9}, {"TU.12x1,5", 1, 2}, {"AD-2", 2, 2}, {"PL-1", 1, 2}};
+            << filter << ExpectedLines{
+                {"SF-1", 1, 9, "Фильтр всасывающий"},
+                {"TU.12x1,5", 1, 2, "Трубка фильтра"},
+                {"AD-2", 2, 2, "Переходник фильтра"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+            };
 
         Configuration drive;
         drive.motorType = 3;
@@ -115,13 +123,26 @@ private slots:
         drive.coupling = 3;
         QTest::newRow("starter with cable, coil with socket")
             << drive
-            << ExpectedLines{{"DC-22", 1, 300}, {"ST-24", 1, 45}, {"CB-1", 1, 5}, {"P-80", 1, 90}, {"B2-1", 1, 80},
-                             {"RV-1", 1, 55}, {"C-24", 1, 20}, {"S-24", 1, 3}, {"CP-2", 1, 12}, {"PL-1", 1, 2}};
+            << ExpectedLines{
+                {"DC-22", 1, 300, "Двигатель 24 В 2,2 кВт"},
+                {"ST-24", 1, 45, "Стартер 24 В"},
+                {"CB-1", 1, 5, "Кабель силовой"},
+                {"P-80", 1, 90, "Насос 8 см3/об"},
+                {"B2-1", 1, 80, "Плита гр.2 с разгрузкой"},
+                {"RV-1", 1, 55, "Клапан разгрузки с электромагнитом"},
+                {"C-24", 1, 20, "Катушка 24 В"},
+                {"S-24", 1, 3, "Разъем 24 В"},
+                {"CP-2", 1, 12, "Муфта 2"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+            };
 
         Configuration plainPlate;
         plainPlate.centralPlate = 2;
         QTest::newRow("central plate without unloading")
-            << plainPlate << ExpectedLines{{"B1-0", 1, 50}, {"PL-1", 1, 2}};
+            << plainPlate << ExpectedLines{
+                {"B1-0", 1, 50, "Плита гр.1 без разгрузки"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+            };
 
         Configuration accessories;
         accessories.tankType = 1;
@@ -132,36 +153,76 @@ private slots:
         accessories.remoteControl = {true, 1};
         QTest::newRow("tank and accessories in their order")
             << accessories
-            << ExpectedLines{{"T-10", 1, 40}, {"F-2", 1, 14}, {"BR-1", 1, 6}, {"PL-1", 1, 2}, {"G-1", 1, 5},
-                             {"RC-1", 1, 25}};
+            << ExpectedLines{
+                {"T-10", 1, 40, "Бак 10 л"},
+                {"F-2", 1, 14, "Дроссель 2"},
+                {"BR-1", 1, 6, "Лапы"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"G-1", 1, 5, "Горловина малая"},
+                {"RC-1", 1, 25, "Пульт выносной"},
+            };
 
         Configuration capOff = accessories;
         capOff.fillerCap.checked = false;
         QTest::newRow("filler cap only with its box")
-            << capOff << ExpectedLines{{"T-10", 1, 40}, {"F-2", 1, 14}, {"BR-1", 1, 6}, {"PL-1", 1, 2}, {"RC-1", 1, 25}};
+            << capOff << ExpectedLines{
+                {"T-10", 1, 40, "Бак 10 л"},
+                {"F-2", 1, 14, "Дроссель 2"},
+                {"BR-1", 1, 6, "Лапы"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"RC-1", 1, 25, "Пульт выносной"},
+            };
 
         QTest::newRow("gauge below 18 with its adapters")
-            << withGauge(1, 17, false) << ExpectedLines{{"PL-1", 1, 2}, {"MN-17", 1, 14}, {"AD-1", 1, 3}};
+            << withGauge(1, 17, false) << ExpectedLines{
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"MN-17", 1, 14, "Манометр 0-250 бар"},
+                {"AD-1", 1, 3, "Переходник манометра"},
+            };
         QTest::newRow("gauge 18 without adapters")
-            << withGauge(1, 18, false) << ExpectedLines{{"PL-1", 1, 2}, {"MN-18", 1, 16}};
+            << withGauge(1, 18, false) << ExpectedLines{
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"MN-18", 1, 16, "Манометр 0-400 бар"},
+            };
         Configuration listOnly = withGauge(1, 17, false);
         listOnly.gauge.checked = false;
         QTest::newRow("gauge adapters only with the gauge box")
-            << listOnly << ExpectedLines{{"PL-1", 1, 2}, {"MN-17", 1, 14}};
+            << listOnly << ExpectedLines{
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"MN-17", 1, 14, "Манометр 0-250 бар"},
+            };
 
         QTest::newRow("subplate accessories once with a gauge")
             << withGauge(1, 18, true)
-            << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"MN-18", 1, 16}, {"AD-3", 1, 1}};
+            << ExpectedLines{
+                {"SP-1", 2, 20, "Плита промежуточная Ду6"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"MN-18", 1, 16, "Манометр 0-400 бар"},
+                {"AD-3", 1, 1, "Болты плиты"},
+            };
         Configuration platesNoGauge = withGauge(1, 0, true);
         platesNoGauge.gauge = {};
         QTest::newRow("subplate accessories twice without a gauge")
-            << platesNoGauge << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"AD-3", 2, 1}};
+            << platesNoGauge << ExpectedLines{
+                {"SP-1", 2, 20, "Плита промежуточная Ду6"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"AD-3", 2, 1, "Болты плиты"},
+            };
 
         QTest::newRow("tank type 2 drops a plain gauge")
-            << withGauge(2, 17, true) << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"AD-3", 2, 1}};
+            << withGauge(2, 17, true) << ExpectedLines{
+                {"SP-1", 2, 20, "Плита промежуточная Ду6"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"AD-3", 2, 1, "Болты плиты"},
+            };
         QTest::newRow("tank type 2 keeps a level gauge")
             << withGauge(2, 19, true)
-            << ExpectedLines{{"SP-1", 2, 20}, {"PL-1", 1, 2}, {"MN-19", 1, 18}, {"AD-3", 1, 1}};
+            << ExpectedLines{
+                {"SP-1", 2, 20, "Плита промежуточная Ду6"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"MN-19", 1, 18, "Манометр с уровнем"},
+                {"AD-3", 1, 1, "Болты плиты"},
+            };
 
         Configuration plates;
         plates.motorType = 1;
@@ -171,17 +232,27 @@ private slots:
         plates.valves = {{2, 2, QStringLiteral("220 В")}, {1, 1, QStringLiteral("24 В")}};
         QTest::newRow("A01 plate, plates and valves in list order")
             << plates
-            << ExpectedLines{{"A01-1", 1, 25}, {"A01-1", 3, 25}, {"V-2", 2, 95}, {"V-1", 1, 90}, {"PL-1", 1, 2},
-                             {"AD-3", 2, 1}};
+            << ExpectedLines{
+                {"A01-1", 1, 25, "Плита A01 для 380/220 В"},
+                {"A01-1", 3, 25, "Плита A01 для 380/220 В"},
+                {"V-2", 2, 95, "Распределитель Ду6 220 В"},
+                {"V-1", 1, 90, "Распределитель Ду6 24 В"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+                {"AD-3", 2, 1, "Болты плиты"},
+            };
         Configuration plateBoxOff = plates;
         plateBoxOff.valvesAndPlates = false;
-        QTest::newRow("no plates and valves with their box off") << plateBoxOff << ExpectedLines{{"PL-1", 1, 2}};
+        QTest::newRow("no plates and valves with their box off")
+            << plateBoxOff << ExpectedLines{{"PL-1", 1, 2, "Обратный пластик"}};
 
         // A key the catalogue lacks (a file from another catalogue) gives no line.
         Configuration foreign;
         foreign.motor = 999;
         foreign.pump = 1;
-        QTest::newRow("unknown key gives no line") << foreign << ExpectedLines{{"P-42", 1, 60}, {"PL-1", 1, 2}};
+        QTest::newRow("unknown key gives no line") << foreign << ExpectedLines{
+                {"P-42", 1, 60, "Насос 4,2 см3/об"},
+                {"PL-1", 1, 2, "Обратный пластик"},
+            };
     }
 
     void linesOfAConfiguration()
@@ -201,7 +272,8 @@ private slots:
             QCOMPARE(line.cenap, expected[i].price);
             QCOMPARE(line.cena, expected[i].price);
             QCOMPARE(line.summa, expected[i].kol * expected[i].price);
-            QCOMPARE(line.description, build.lines.at(i).description);
+            QCOMPARE(line.description, expected[i].description);
+            QCOMPARE(build.lines.at(i).description, expected[i].description);
         }
         QCOMPARE(build.nextLineNumber(), int(expected.size()) + 1);
     }
