@@ -72,15 +72,6 @@ private:
     ReportLinesModel *model() const { return window->linesModel(); }
     QString shown(int row, int column) const { return model()->index(row, column).data().toString(); }
 
-    // The sum of the summa texts the grid shows, read back as a reader would.
-    double shownSum() const
-    {
-        double sum = 0;
-        for (int row = 0; row < model()->rowCount(); ++row)
-            sum += QLocale().toDouble(shown(row, ReportLinesModel::Summa).trimmed());
-        return sum;
-    }
-
     QString footerSum() const { return window->grid()->footer()->text(ReportLinesModel::Summa); }
 
     void click(const char *name)
@@ -229,26 +220,41 @@ private slots:
         QCOMPARE(picture.pixelColor(footer->cellRect(ReportLinesModel::N).center()), QColor(255, 255, 234));
     }
 
+    // Lines of 3 × 100 and 1 × 33,33 euro; each discount starts from the list
+    // prices, rounds each price to the cent and sums the rounded prices.
     void discountStartsFromListPrices_data()
     {
         QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("fieldShows");
         QTest::addColumn<double>("cena");
         QTest::addColumn<double>("summa");
-        QTest::addColumn<QString>("fieldShows");
-        QTest::newRow("10") << QStringList{"10"} << 90.0 << 270.0 << "10";
-        QTest::newRow("10 then 0") << QStringList{"10", "0"} << 100.0 << 300.0 << "0";
-        QTest::newRow("10 then empty") << QStringList{"10", ""} << 100.0 << 300.0 << "";
-        QTest::newRow("7.5 with a full stop") << QStringList{"7.5"} << 92.5 << 277.5 << "7,5";
-        QTest::newRow("negative") << QStringList{"10", "-5"} << 100.0 << 300.0 << "-5";
-        QTest::newRow("100") << QStringList{"100"} << 0.0 << 0.0 << "100";
+        // Price and sum of each line and the footer's total, as the grid shows them.
+        QTest::addColumn<QStringList>("shownPrices");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("10") << QStringList{"10"} << "10" << 90.0 << 270.0
+                            << QStringList{"90,00", "270,00 ", "30,00", "30,00 "} << "300,00";
+        QTest::newRow("10 then 0") << QStringList{"10", "0"} << "0" << 100.0 << 300.0
+                                   << QStringList{"100,00", "300,00 ", "33,33", "33,33 "} << "333,33";
+        QTest::newRow("10 then empty") << QStringList{"10", ""} << "" << 100.0 << 300.0
+                                       << QStringList{"100,00", "300,00 ", "33,33", "33,33 "} << "333,33";
+        QTest::newRow("7.5 with a full stop") << QStringList{"7.5"} << "7,5" << 92.5 << 277.5
+                                              << QStringList{"92,50", "277,50 ", "30,83", "30,83 "} << "308,33";
+        QTest::newRow("33,33 %") << QStringList{"33,33"} << "33,33" << 66.67 << 200.01
+                                 << QStringList{"66,67", "200,01 ", "22,22", "22,22 "} << "222,23";
+        QTest::newRow("negative") << QStringList{"10", "-5"} << "-5" << 100.0 << 300.0
+                                  << QStringList{"100,00", "300,00 ", "33,33", "33,33 "} << "333,33";
+        QTest::newRow("100") << QStringList{"100"} << "100" << 0.0 << 0.0
+                             << QStringList{"0,00", "0,00 ", "0,00", "0,00 "} << "0,00";
     }
 
     void discountStartsFromListPrices()
     {
         QFETCH(QStringList, typed);
+        QFETCH(QString, fieldShows);
         QFETCH(double, cena);
         QFETCH(double, summa);
-        QFETCH(QString, fieldShows);
+        QFETCH(QStringList, shownPrices);
+        QFETCH(QString, total);
         build({line(1, 3, 100.0), line(2, 1, 33.33)});
         MessageBoxWatcher boxes;
         for (const QString &text : typed)
@@ -258,8 +264,11 @@ private slots:
         QCOMPARE(first.cenap, 100.0);
         QCOMPARE(first.cena, cena);
         QCOMPARE(first.summa, summa);
-        QCOMPARE(footerSum(), priceText(shownSum()));
-        QCOMPARE(shownSum(), first.summa + stored()[1].summa);
+        QCOMPARE(stored()[1].cenap, 33.33);
+        const QStringList shownNow{shown(0, ReportLinesModel::Cena), shown(0, ReportLinesModel::Summa),
+                                   shown(1, ReportLinesModel::Cena), shown(1, ReportLinesModel::Summa)};
+        QCOMPARE(shownNow, shownPrices);
+        QCOMPARE(footerSum(), total);
     }
 
     void minusTypedKeyByKey()
@@ -396,7 +405,7 @@ private slots:
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(stored()[1].cenap, 60.0);
         QCOMPARE(stored()[1].cena, 60.0);
-        QCOMPARE(footerSum(), priceText(shownSum()));
+        QCOMPARE(footerSum(), QStringLiteral("330,00"));
 
         typeDiscount(QStringLiteral("0"));
         QCOMPARE(stored()[0].cena, 100.0);
@@ -411,8 +420,8 @@ private slots:
         addLine(QStringLiteral("Ручная"), QStringLiteral("3"), QStringLiteral("20"));
         QCOMPARE(stored()[1].cena, 20.0);
         QCOMPARE(stored()[1].summa, 60.0);
+        QCOMPARE(shown(1, ReportLinesModel::Summa), QStringLiteral("60,00 "));
         QCOMPARE(footerSum(), QStringLiteral("150,00"));
-        QCOMPARE(footerSum(), priceText(shownSum()));
         typeDiscount(QStringLiteral("20"));
         QCOMPARE(stored()[1].cena, 16.0);
     }
@@ -617,24 +626,6 @@ private slots:
         QCOMPARE(priced.cenap, cenap);
         QCOMPARE(priced.cena, cena);
         QCOMPARE(priced.summa, summa);
-    }
-
-    void pictures()
-    {
-        const QString folder = qEnvironmentVariable("KVARTSON_PICTURES");
-        if (folder.isEmpty())
-            QSKIP("set KVARTSON_PICTURES to a folder to look at the window");
-        QList<ReportLine> lines;
-        for (int n = 1; n <= 12; ++n)
-            lines << line(n, n % 3 + 1, n == 5 ? 0.0 : 10.5 * n,
-                          n == 3 ? QStringLiteral("Очень длинное описание позиции, которое не помещается в столбец целиком")
-                                 : QString());
-        build(lines);
-        typeDiscount(QStringLiteral("7.5"));
-        window->grab().save(folder + QStringLiteral("/f_report.png"));
-        click("SpeedButton3");
-        QTRY_VERIFY(dialog->isVisible());
-        dialog->grab().save(folder + QStringLiteral("/f_ad.png"));
     }
 
     // The print button lays the lines out with the template below the working
