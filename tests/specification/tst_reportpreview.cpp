@@ -8,6 +8,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,12 +90,6 @@ void clickButton(QMessageBox *box, QMessageBox::StandardButton which)
     QAbstractButton *button = box->button(which);
     QVERIFY2(button, qPrintable(box->text()));
     button->click();
-}
-
-QByteArray fileContents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // pdfinfo's "Pages:" and "Page size:" lines.
@@ -249,12 +244,6 @@ void ReportPreviewTest::previewShowsEveryPageAtFullSizeAndNavigates()
         QTest::mouseClick(child<QToolButton>(preview, "pageWidthButton"), Qt::LeftButton);
         auto *view = child<ReportPageView>(preview, "pageView");
         QVERIFY(std::abs(view->pagePixels().width() + 2 * ReportPageView::gap - view->parentWidget()->width()) <= 2);
-
-        if (!qEnvironmentVariableIsEmpty("KVARTSON_SCREENSHOTS")) {
-            preview->setZoom(1.0);
-            preview->goToPage(1);
-            preview->grab().save(qEnvironmentVariable("KVARTSON_SCREENSHOTS") + QStringLiteral("/preview.png"));
-        }
     }));
 }
 
@@ -371,10 +360,10 @@ void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile()
     }));
     QVERIFY2(question.contains(QStringLiteral("spez.pdf")), qPrintable(question));
     if (replace) {
-        QVERIFY(fileContents(target).startsWith("%PDF-"));
+        QVERIFY(test::bytesOf(target).startsWith("%PDF-"));
     } else {
         QVERIFY(dialogStayed);
-        QCOMPARE(fileContents(target), QByteArray("old contents"));
+        QCOMPARE(test::bytesOf(target), QByteArray("old contents"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "specification/designer/templateitems.h"
 #include "specification/designer/templatepropertypanel.h"
 #include "specification/designer/templatescene.h"
+#include "specification/report/reportexport.h"
 #include "specification/report/reportlayout.h"
 #include "specification/report/reportpreview.h"
 #include "specification/report/reportprinting.h"
@@ -13,6 +14,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/userinput.h"
+#include "support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QStyleOptionGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,12 +66,6 @@ void installShippedTemplate()
     QFile::remove(templateRelativePath());
     QVERIFY(QFile::copy(shippedTemplatePath(), templateRelativePath()));
     QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::WriteOwner);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 template<typename T>
@@ -165,6 +165,81 @@ void typeInto(QDoubleSpinBox *spin, const QString &text)
     QTest::keyClick(spin, Qt::Key_Return);
 }
 
+// A line of text as poppler's pdftotext finds it on the first page of a PDF:
+// its words joined by blanks, the box around them in millimetres from the
+// page's top left corner.
+struct ReadLine
+{
+    QString text;
+    QRectF box;
+};
+
+QList<ReadLine> pdfLines(const QString &pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                               QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        qWarning() << "pdftotext" << pdf << reader.readAllStandardError();
+    QList<ReadLine> lines;
+    constexpr double mmPerPoint = 25.4 / 72;
+    QXmlStreamReader xml(reader.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("word"))
+            continue;
+        const auto at = [&](const char *name) { return xml.attributes().value(QLatin1String(name)).toDouble() * mmPerPoint; };
+        const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+        const QString word = xml.readElementText();
+        // A word on the line before it when their boxes share most of their height.
+        if (!lines.isEmpty() && std::abs(lines.last().box.bottom() - box.bottom()) < box.height() / 3) {
+            lines.last().text += QLatin1Char(' ') + word;
+            lines.last().box |= box;
+        } else {
+            lines.append({word, box});
+        }
+    }
+    return lines;
+}
+
+// The lines read, each where the alignment puts it inside rect: 1 mm in from
+// the left or right edge, or centred; 0,4 mm below the top, above the bottom,
+// or the block centred. Half a millimetre either way is the glyphs' own room.
+void checkPlaced(const QList<ReadLine> &read, const QStringList &lines, const QRectF &rect, HAlign hAlign, VAlign vAlign)
+{
+    QStringList texts;
+    for (const ReadLine &line : read)
+        texts << line.text;
+    QCOMPARE(texts, lines);
+    constexpr double room = 0.5;
+    for (const ReadLine &line : read) {
+        switch (hAlign) {
+        case HAlign::Left:
+            QVERIFY2(std::abs(line.box.left() - (rect.left() + 1)) < room, qPrintable(line.text));
+            break;
+        case HAlign::Right:
+            QVERIFY2(std::abs(line.box.right() - (rect.right() - 1)) < room, qPrintable(line.text));
+            break;
+        case HAlign::Center:
+            QVERIFY2(std::abs(line.box.center().x() - rect.center().x()) < room, qPrintable(line.text));
+            break;
+        }
+    }
+    const double top = read.first().box.top();
+    const double bottom = read.last().box.bottom();
+    switch (vAlign) {
+    case VAlign::Top:
+        QVERIFY2(std::abs(top - (rect.top() + 0.4)) < room, qPrintable(QString::number(top)));
+        break;
+    case VAlign::Bottom:
+        QVERIFY2(std::abs(bottom - (rect.bottom() - 0.4)) < room, qPrintable(QString::number(bottom)));
+        break;
+    case VAlign::Center:
+        QVERIFY2(std::abs((top + bottom) / 2 - rect.center().y()) < room, qPrintable(QString::number(top)));
+        break;
+    }
+}
+
 } // namespace
 
 class TemplateDesignerTest : public QObject
@@ -185,8 +260,8 @@ private slots:
     void saveAsWritesANewFileAndLeavesTheOldOne();
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
-    void objectsAreDrawnAsTheReportDrawsThem_data();
-    void objectsAreDrawnAsTheReportDrawsThem();
+    void objectsAreDrawnWhereTheReportPrintsThem_data();
+    void objectsAreDrawnWhereTheReportPrintsThem();
 };
 
 void TemplateDesignerTest::menuCommandWithoutTemplateDoesNothing()
@@ -229,23 +304,6 @@ void TemplateDesignerTest::draggedObjectMovesWithUndoAndRedoAndIsSaved()
         QVERIFY(!designer->isWindowModified());
         const ReportTemplate saved = ReportTemplate::load(templateRelativePath());
         QCOMPARE(saved.band(BandKind::Data)->objects[size_t(ref.index)].rect.x(), expected);
-
-        if (!qEnvironmentVariableIsEmpty("KVARTSON_SCREENSHOTS")) {
-            const QString folder = qEnvironmentVariable("KVARTSON_SCREENSHOTS");
-            selectByClick(designer, ref);
-            QTest::qWait(50);
-            designer->grab().save(folder + QStringLiteral("/designer.png"));
-            designer->scene()->selectObjects({});
-            designer->scene()->setCurrentBand(BandKind::Summary);
-            QTest::qWait(50);
-            designer->grab().save(folder + QStringLiteral("/designer-band.png"));
-            designer->scene()->setCurrentBand(std::nullopt);
-            QTest::qWait(50);
-            designer->grab().save(folder + QStringLiteral("/designer-page.png"));
-            child<QTabWidget>(designer, "designTabs")->setCurrentIndex(1);
-            QTest::qWait(50);
-            designer->grab().save(folder + QStringLiteral("/designer-preview.png"));
-        }
     }));
 }
 
@@ -293,7 +351,7 @@ void TemplateDesignerTest::unknownFieldIsShownInPanelAndPreview()
 {
     ProgramFixture program;
     installShippedTemplate();
-    const QByteArray before = readAll(templateRelativePath());
+    const QByteArray before = test::bytesOf(templateRelativePath());
     MessageBoxWatcher boxes;
     QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
         const ObjectRef ref = find(designer, QStringLiteral("Summa"));
@@ -336,7 +394,7 @@ void TemplateDesignerTest::unknownFieldIsShownInPanelAndPreview()
         QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("price")), qPrintable(boxes.texts().constFirst()));
         QVERIFY(designer->isWindowModified());
     }));
-    QCOMPARE(readAll(templateRelativePath()), before);
+    QCOMPARE(test::bytesOf(templateRelativePath()), before);
 }
 
 void TemplateDesignerTest::unreadableTemplateIsReportedAndLeftAsItIs()
@@ -359,14 +417,14 @@ void TemplateDesignerTest::unreadableTemplateIsReportedAndLeftAsItIs()
         child<QToolButton>(designer, "addTextButton")->click();
         QCOMPARE(designer->document()->reportTemplate().band(BandKind::Data)->objects.size(), size_t(1));
     }));
-    QCOMPARE(readAll(templateRelativePath()), broken);
+    QCOMPARE(test::bytesOf(templateRelativePath()), broken);
 }
 
 void TemplateDesignerTest::saveThatCannotBeWrittenLeavesTheOldTemplate()
 {
     ProgramFixture program;
     installShippedTemplate();
-    const QByteArray before = readAll(templateRelativePath());
+    const QByteArray before = test::bytesOf(templateRelativePath());
     MessageBoxWatcher boxes;
     QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
         const ObjectRef ref = find(designer, QStringLiteral("Title"));
@@ -381,7 +439,7 @@ void TemplateDesignerTest::saveThatCannotBeWrittenLeavesTheOldTemplate()
         QVERIFY(designer->isWindowModified());
     }));
     QFile::setPermissions(templateRelativePath(), QFile::ReadOwner | QFile::WriteOwner);
-    QCOMPARE(readAll(templateRelativePath()), before);
+    QCOMPARE(test::bytesOf(templateRelativePath()), before);
 }
 
 void TemplateDesignerTest::bandsAndTextsAreAddedResizedAndDeleted()
@@ -523,7 +581,7 @@ void TemplateDesignerTest::saveAsWritesANewFileAndLeavesTheOldOne()
 {
     ProgramFixture program;
     installShippedTemplate();
-    const QByteArray before = readAll(templateRelativePath());
+    const QByteArray before = test::bytesOf(templateRelativePath());
     const QString copy = QDir::current().filePath(QStringLiteral("Reports/копия.ktpl"));
     MessageBoxWatcher boxes;
     QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
@@ -547,7 +605,7 @@ void TemplateDesignerTest::saveAsWritesANewFileAndLeavesTheOldOne()
         QCOMPARE(designer->document()->filePath(), copy);
         QVERIFY(designer->windowTitle().contains(QStringLiteral("копия.ktpl")));
     }));
-    QCOMPARE(readAll(templateRelativePath()), before);
+    QCOMPARE(test::bytesOf(templateRelativePath()), before);
     const ReportTemplate saved = ReportTemplate::load(copy);
     QCOMPARE(saved.band(BandKind::Summary)->objects[1].rect.x(), 161.0);
 }
@@ -569,7 +627,7 @@ void TemplateDesignerTest::closingWithUnsavedChangesAsks()
     QFETCH(bool, saved);
     ProgramFixture program;
     installShippedTemplate();
-    const QByteArray before = readAll(templateRelativePath());
+    const QByteArray before = test::bytesOf(templateRelativePath());
     QVERIFY(designWith(program, [&](TemplateDesigner *designer) {
         const ObjectRef ref = find(designer, QStringLiteral("Total"));
         selectByClick(designer, ref);
@@ -579,30 +637,35 @@ void TemplateDesignerTest::closingWithUnsavedChangesAsks()
         child<QPushButton>(designer, "closeButton")->click();
         QCOMPARE(designer->isVisible(), !closed);
     }));
-    QCOMPARE(readAll(templateRelativePath()) != before, saved);
+    QCOMPARE(test::bytesOf(templateRelativePath()) != before, saved);
 }
 
-void TemplateDesignerTest::objectsAreDrawnAsTheReportDrawsThem_data()
+void TemplateDesignerTest::objectsAreDrawnWhereTheReportPrintsThem_data()
 {
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<int>("hAlign");
     QTest::addColumn<int>("vAlign");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
     const QString longText = QStringLiteral("Гидростанция с горизонтальным баком и ручным насосом, исполнение УХЛ");
-    QTest::newRow("wrapped") << true << int(HAlign::Left) << int(VAlign::Top) << longText;
-    QTest::newRow("wrapped, centred") << true << int(HAlign::Center) << int(VAlign::Center) << longText;
+    // Broken at the 38 mm inside a 40 mm object, Arial (Liberation Sans) 10 pt.
+    const QStringList longLines{"Гидростанция с", "горизонтальным баком", "и ручным насосом,", "исполнение УХЛ"};
+    QTest::newRow("wrapped") << true << int(HAlign::Left) << int(VAlign::Top) << longText << longLines;
+    QTest::newRow("wrapped, centred") << true << int(HAlign::Center) << int(VAlign::Center) << longText << longLines;
     QTest::newRow("own line breaks, right") << false << int(HAlign::Right) << int(VAlign::Bottom)
-                                             << QStringLiteral("Итого:\nс НДС");
+                                             << QStringLiteral("Итого:\nс НДС") << QStringList{"Итого:", "с НДС"};
 }
 
-// The designer shows an object as the report will print it: the same lines
-// broken at the same width, the same place and look.
-void TemplateDesignerTest::objectsAreDrawnAsTheReportDrawsThem()
+// The designer shows an object as the report will print it: the same lines,
+// each where its alignment puts it inside the object, read back from a PDF of
+// each by poppler.
+void TemplateDesignerTest::objectsAreDrawnWhereTheReportPrintsThem()
 {
     QFETCH(bool, wrap);
     QFETCH(int, hAlign);
     QFETCH(int, vAlign);
     QFETCH(QString, text);
+    QFETCH(QStringList, lines);
     TextObject object;
     object.name = QStringLiteral("Note");
     object.rect = QRectF(0, 0, 40, 24);
@@ -615,34 +678,47 @@ void TemplateDesignerTest::objectsAreDrawnAsTheReportDrawsThem()
     ReportTemplate reportTemplate;
     reportTemplate.bands.push_back(Band{BandKind::ReportTitle, object.rect.height(), {object}});
     reportTemplate.bands.push_back(Band{BandKind::Data, 6, {}});
+    // The report title starts the page, inside its 10 mm margins.
+    const QRectF placed(10, 10, 40, 24);
+    QTemporaryDir dir;
+
     const PreparedReport report = layOut(reportTemplate, {});
     QCOMPARE(report.pages.size(), size_t(1));
-    LaidText printed = report.pages.front().items.front();
-    QVERIFY2(!wrap || printed.lines.size() > 1, qPrintable(printed.text()));
-    printed.rect.moveTopLeft(QPointF(0, 0));
+    QCOMPARE(report.pages.front().items.front().lines, lines);
+    const QString printed = dir.filePath(QStringLiteral("report.pdf"));
+    exportPdf(report, printed);
+    checkPlaced(pdfLines(printed), lines, placed, HAlign(hAlign), VAlign(vAlign));
+    if (QTest::currentTestFailed())
+        return;
 
-    const double pixelsPerMm = 6;
-    const QSize size(int(object.rect.width() * pixelsPerMm) + 8, int(object.rect.height() * pixelsPerMm) + 8);
-    QImage blank(size, QImage::Format_ARGB32_Premultiplied);
-    blank.fill(Qt::white);
-    QImage expected = blank;
+    // The designer's item painted at the same place of an A4 page.
+    TextItem item(ObjectRef{BandKind::ReportTitle, 0}, object, nullptr);
+    QStyleOptionGraphicsItem option;
+    const QString shown = dir.filePath(QStringLiteral("designer.pdf"));
     {
-        QPainter painter(&expected);
-        LaidPage page;
-        page.items.push_back(printed);
-        paintPage(painter, page, pixelsPerMm, QPointF(2, 2));
-    }
-    QVERIFY(expected != blank);
-    QImage shown = blank;
-    {
-        TextItem item(ObjectRef{BandKind::ReportTitle, 0}, object, nullptr);
-        QPainter painter(&shown);
-        painter.translate(2, 2);
+        QPdfWriter writer(shown);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        const double pixelsPerMm = writer.resolution() / 25.4;
         painter.scale(pixelsPerMm, pixelsPerMm);
-        QStyleOptionGraphicsItem option;
+        painter.translate(placed.topLeft());
         item.paint(&painter, &option, nullptr);
     }
-    QVERIFY(shown == expected);
+    checkPlaced(pdfLines(shown), lines, placed, HAlign(hAlign), VAlign(vAlign));
+
+    // Its fill and frame, as a picture at 6 pixels to the millimetre.
+    QImage picture(QSize(40 * 6 + 4, 24 * 6 + 4), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.translate(2, 2);
+        painter.scale(6, 6);
+        item.paint(&painter, &option, nullptr);
+    }
+    // Half a millimetre inside the top left corner lies no text and no frame.
+    QCOMPARE(picture.pixelColor(2 + 3, 2 + 3), QColor(0xee, 0xf4, 0xff));
+    QVERIFY(picture.pixelColor(2 + 20 * 6, 2).lightness() < 100);
 }
 
 QTEST_MAIN(TemplateDesignerTest)

@@ -1,0 +1,185 @@
+// Pictures of every window of the program on the demo catalogue, as a user
+// sees them, for anyone reviewing a change (scripts/screenshots.sh runs this
+// at two screen sizes). It checks nothing: the tests do.
+//   kvartson_screenshots FOLDER
+#include "app/mainwindow.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogueeditor.h"
+#include "catalogue/lookuplist.h"
+#include "configurator/drawingpicture.h"
+#include "configurator/drawingsgroup.h"
+#include "specification/designer/templatedesigner.h"
+#include "specification/designer/templatescene.h"
+#include "specification/report/reportpreview.h"
+#include "support/modalsteps.h"
+#include "support/programfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace kvartson;
+using namespace kvartson::test;
+
+namespace {
+
+QDir folder;
+int written = 0;
+
+void save(QWidget *window, const QString &name)
+{
+    // Let layouts, pictures and late size changes settle first.
+    QTest::qWait(150);
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (window->grab().save(path)) {
+        ++written;
+        std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+    } else {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+}
+
+template<typename T>
+T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// The first row of each of the drive and tank lists, so that the status bar,
+// the figures and the specification have something to show.
+void chooseFirstRows(ProgramFixture &program)
+{
+    Catalogue *catalogue = program.main()->catalogue();
+    const struct { const char *list, *dataset; } lists[] = {
+        {"DBLookupComboboxEh2", "motor"}, {"DBLookupComboboxEh5", "pump"},
+        {"DBLookupComboboxEh6", "poppet"}, {"DBLookupComboboxEh8", "tank"},
+    };
+    for (const auto &list : lists) {
+        Dataset *dataset = catalogue->dataset(QLatin1String(list.dataset));
+        if (dataset && dataset->count() > 0)
+            program.find<LookupList>(QLatin1String(list.list))->setKey(dataset->valueAt(0, QStringLiteral("id")));
+    }
+}
+
+// A dialog that a button opens with its own event loop, pictured from inside it.
+void pictureModal(const QString &objectName, const QString &name, const std::function<void()> &open)
+{
+    const auto steps = onModal<QWidget>([&](QWidget *window) { save(window, name); }, {.objectName = objectName});
+    open();
+    if (!steps.seen())
+        std::fprintf(stderr, "%s did not open\n", qPrintable(objectName));
+}
+
+void pictureDesigner(ProgramFixture &program)
+{
+    const auto steps = onModal<designer::TemplateDesigner>([](designer::TemplateDesigner *designer) {
+        save(designer, QStringLiteral("designer"));
+        designer->scene()->setCurrentBand(designer::BandKind::Summary);
+        save(designer, QStringLiteral("designer-band"));
+        designer->scene()->setCurrentBand(std::nullopt);
+        child<QTabWidget>(designer, "designTabs")->setCurrentIndex(1);
+        save(designer, QStringLiteral("designer-preview"));
+    });
+    program.find<QAction>(QStringLiteral("N17"))->trigger();
+}
+
+void pictureCatalogueEditor(ProgramFixture &program)
+{
+    const auto password = onModal<QInputDialog>(
+        [](QInputDialog *box) {
+            save(box, QStringLiteral("password"));
+            child<QLineEdit>(box, "PasswordText")->setText(QStringLiteral("quartzline"));
+            box->accept();
+        },
+        {.objectName = QStringLiteral("PasswordBox"), .closeLeftOpen = false});
+    const auto editor = onModal<CatalogueEditor>([](CatalogueEditor *editor) { save(editor, QStringLiteral("f_edit")); },
+                                                 {.objectName = QStringLiteral("f_edit")});
+    program.find<QAction>(QStringLiteral("N3"))->trigger();
+}
+
+void pictureSpecification(ProgramFixture &program)
+{
+    QToolButton *build = program.find<QToolButton>(QStringLiteral("SpeedButton4"));
+    build->click();
+    QDialog *window = program.program().window("f_report");
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "f_report did not open\n");
+        return;
+    }
+    child<QLineEdit>(window, "Edit1")->setText(QStringLiteral("7,5"));
+    save(window, QStringLiteral("f_report"));
+
+    child<QToolButton>(window, "SpeedButton3")->click();
+    QDialog *line = program.program().window("f_ad");
+    if (QTest::qWaitForWindowExposed(line)) {
+        save(line, QStringLiteral("f_ad"));
+        line->reject();
+    }
+    {
+        const auto preview = onModal<report::ReportPreview>(
+            [](report::ReportPreview *preview) { save(preview, QStringLiteral("report-preview")); });
+        child<QToolButton>(window, "SpeedButton1")->click();
+    }
+    window->reject();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kvartson_screenshots FOLDER\n");
+        return 2;
+    }
+    folder = QDir(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral(".")))
+        qFatal("cannot make %s", argv[1]);
+    prepareApplication();
+
+    ProgramFixture program(demoDirectory());
+    program.activate();
+    chooseFirstRows(program);
+    save(program.main(), QStringLiteral("f_main"));
+    auto *pages = program.find<QTabWidget>(QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(1);
+    save(program.main(), QStringLiteral("f_main-calculator"));
+    pages->setCurrentIndex(0);
+
+    // A click on the small drawing shown enlarges it.
+    for (auto *picture : program.main()->drawingsGroup()->findChildren<DrawingPicture *>())
+        if (picture->isVisible()) {
+            QTest::mouseClick(picture, Qt::LeftButton);
+            break;
+        }
+    QDialog *drawing = program.program().window("f_drow");
+    if (QTest::qWaitForWindowExposed(drawing)) {
+        save(drawing, QStringLiteral("f_drow"));
+        drawing->close();
+    }
+
+    auto *valves = program.find<QGroupBox>(QStringLiteral("GroupBox8"));
+    auto *valvesOn = child<QCheckBox>(valves, "CheckBox10");
+    if (!valvesOn->isChecked())
+        valvesOn->click();
+    pictureModal(QStringLiteral("f_userplate"), QStringLiteral("f_userplate"),
+                 [&] { child<QToolButton>(valves, "SpeedButton1")->click(); });
+    pictureModal(QStringLiteral("f_uservalve"), QStringLiteral("f_uservalve"),
+                 [&] { child<QToolButton>(valves, "SpeedButton5")->click(); });
+
+    pictureSpecification(program);
+    pictureCatalogueEditor(program);
+    pictureDesigner(program);
+    return written > 0 ? 0 : 1;
+}
