@@ -4,12 +4,15 @@
 #include "catalogue/lookuplist.h"
 #include "support/messageboxwatcher.h"
 #include "support/programfixture.h"
+#include "support/testfiles.h"
 
 #include <QDialog>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QSqlQuery>
 #include <QLabel>
@@ -22,6 +25,99 @@
 
 using namespace kvartson;
 using namespace kvartson::test;
+
+namespace {
+
+// The built program started in a working directory as a user starts it (a
+// double click), with a user's hand inside (tests/userhand) that reports each
+// message box and the main window as a line of standard output and answers
+// the boxes with the given button.
+class StartedCopy
+{
+public:
+    explicit StartedCopy(const QString &workingDirectory, const QString &answer = QStringLiteral("Ok"))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_PLUGIN_PATH"), qEnvironmentVariable("KVARTSON_TEST_PLUGINS"));
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvartsonuserhand"));
+        environment.insert(QStringLiteral("KVARTSON_HAND_ANSWER"), answer);
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(workingDirectory);
+        m_process.start(qEnvironmentVariable("KVARTSON_EXECUTABLE"), {});
+    }
+
+    ~StartedCopy()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+    }
+
+    // Waits until the program has said a line that starts with prefix; false
+    // when it ended or went two minutes without.
+    bool waitFor(const QString &prefix)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            read();
+            for (const QString &line : std::as_const(m_said))
+                if (line.startsWith(prefix))
+                    return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(200);
+        }
+        return false;
+    }
+
+    // Waits for the program to end; its exit status, -1 when it crashed or
+    // is still running after two minutes.
+    int waitForEnd()
+    {
+        const bool ended = m_process.waitForFinished(120000) || m_process.state() == QProcess::NotRunning;
+        read();
+        return ended && m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    // Ends it as a crash does, with no chance to clean up.
+    void crash()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+    QStringList said() const { return m_said; }
+
+private:
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            m_said << QString::fromUtf8(m_buffer.left(end));
+            m_buffer.remove(0, end + 1);
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_buffer;
+    QStringList m_said;
+};
+
+// The process a lock file names: its first line.
+qint64 lockHolder(const QString &lockPath)
+{
+    QFile file(lockPath);
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
+}
+
+const QString MainWindowShown = QStringLiteral("window\tКварцон  1.0.1.8");
+
+} // namespace
 
 class StartupTest : public QObject
 {
@@ -259,6 +355,90 @@ private slots:
     {
         QCOMPARE(MainWindow::captionFor(QStringLiteral("1.0.1.8")), QStringLiteral("Кварцон  1.0.1.8"));
         QCOMPARE(MainWindow::captionFor(QString()), QStringLiteral("Кварцон  "));
+    }
+
+    // A user starts the program twice on the same working directory: the
+    // second copy says why it cannot start and ends, the first works on.
+    void secondStartOfTheProgramIsRefused()
+    {
+        WorkingDirectory dir;
+        StartedCopy first(dir.path());
+        QVERIFY2(first.waitFor(QStringLiteral("window")), qPrintable(first.said().join(QLatin1Char('\n'))));
+        QCOMPARE(first.said(), QStringList{MainWindowShown});
+        const QString lockPath = dir.cataloguePath() + QStringLiteral(".lock");
+        QCOMPARE(lockHolder(lockPath), first.processId());
+        const QByteArray catalogue = bytesOf(dir.cataloguePath());
+
+        StartedCopy second(dir.path());
+        QCOMPARE(second.waitForEnd(), 1);
+        QCOMPARE(second.said(),
+                 QStringList{QStringLiteral("box\tКварцон\tКаталог уже открыт другой копией программы Кварцон на "
+                                            "компьютере %1. Закройте ее и запустите программу снова.")
+                                 .arg(QSysInfo::machineHostName())});
+        QVERIFY(first.running());
+        QCOMPARE(lockHolder(lockPath), first.processId());
+        // Its scratch tables were not emptied under the first copy.
+        QCOMPARE(bytesOf(dir.cataloguePath()), catalogue);
+    }
+
+    // The first copy crashed and left its lock: the next start on this
+    // computer takes the catalogue without asking.
+    void startAfterACrashTakesTheLeftLock()
+    {
+        WorkingDirectory dir;
+        const QString lockPath = dir.cataloguePath() + QStringLiteral(".lock");
+        qint64 crashed = 0;
+        {
+            StartedCopy first(dir.path());
+            QVERIFY(first.waitFor(QStringLiteral("window")));
+            crashed = first.processId();
+            first.crash();
+        }
+        QCOMPARE(lockHolder(lockPath), crashed);
+
+        StartedCopy next(dir.path());
+        QVERIFY2(next.waitFor(QStringLiteral("window")), qPrintable(next.said().join(QLatin1Char('\n'))));
+        QCOMPARE(next.said(), QStringList{MainWindowShown});
+        QCOMPARE(lockHolder(lockPath), next.processId());
+    }
+
+    // A lock left on another computer five minutes silent: the start asks,
+    // and takes the catalogue only when the user says yes.
+    void startAsksToTakeALockLeftOnAnotherComputer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("yes") << "Yes" << true;
+        QTest::newRow("no") << "No" << false;
+    }
+
+    void startAsksToTakeALockLeftOnAnotherComputer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, started);
+        WorkingDirectory dir;
+        const QString lockPath = dir.cataloguePath() + QStringLiteral(".lock");
+        const QByteArray left = "4242\nkvartson\nwerkstatt-pc\n";
+        {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(left);
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * 10), QFileDevice::FileModificationTime));
+        }
+        const QString question = QStringLiteral("box\tКварцон\tКаталог занят копией программы Кварцон на компьютере "
+                                                "werkstatt-pc, которая не отмечалась больше 5 минут; вероятно, она "
+                                                "завершилась сбоем. Занять каталог?");
+        StartedCopy copy(dir.path(), answer);
+        if (started) {
+            QVERIFY2(copy.waitFor(QStringLiteral("window")), qPrintable(copy.said().join(QLatin1Char('\n'))));
+            QCOMPARE(copy.said(), (QStringList{question, MainWindowShown}));
+            QCOMPARE(lockHolder(lockPath), copy.processId());
+        } else {
+            QCOMPARE(copy.waitForEnd(), 1);
+            QCOMPARE(copy.said(), QStringList{question});
+            QCOMPARE(bytesOf(lockPath), left);
+        }
     }
 
     void secondCopyOnTheSameCatalogueIsRefused()
