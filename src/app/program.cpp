@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace kvartson {
 
 Program::Program() = default;
@@ -51,6 +53,11 @@ QDialog *Program::window(const char *objectName) const
 
 void setUpApplication()
 {
+    // The application object has just set the C library's locale from the
+    // environment; under a Russian one, printf and strtod (ours and those of
+    // libraries such as the XLSX writer) would write and read "4,5". Numbers
+    // the user sees follow QLocale instead.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Кварцон"));
     QApplication::setApplicationDisplayName(QString());
     // The platform's interface font at the program's 8 points.

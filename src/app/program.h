@@ -31,7 +31,8 @@ private:
 };
 
 // Application-wide set-up shared by the program and its tests: fonts,
-// translations, the application name.
+// translations, the application name, and the C library's numbers kept in
+// the "C" locale.
 void setUpApplication();
 
 // The whole program: what main() calls.

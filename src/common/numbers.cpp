@@ -8,7 +8,6 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace kvartson::Numbers {
@@ -85,10 +84,14 @@ QString show(long double value, const QLocale &locale)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // to_chars ignores every locale, so the digits and their point are the
+    // same whatever the C library was told; only the separator shown below
+    // follows the user's settings.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14Le", value);
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    Q_ASSERT(error == std::errc());
     // buffer: [-]d.dddddddddddddde[+-]xx — 15 significant digits.
-    QString text = QString::fromLatin1(buffer);
+    QString text = QString::fromLatin1(buffer, end - buffer);
     const int ePos = text.indexOf(QLatin1Char('e'));
     QString mantissa = text.left(ePos);
     const int exponent = text.mid(ePos + 1).toInt();

@@ -4,18 +4,35 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
 #include <limits>
 
 using namespace kvartson;
 
 // Reading, rounding and showing numbers as every window does, under the
-// Russian settings the program is made for unless a row says otherwise.
+// Russian settings the program is made for unless a row says otherwise. The
+// suite runs this table under a Russian and a C environment, with the C
+// library in the environment's locale as an application object leaves it:
+// neither may change a digit or a separator.
 class NumbersTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void initTestCase()
+    {
+        QVERIFY(std::setlocale(LC_ALL, ""));
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
+    void followsTheSystemsSettings()
+    {
+        const QLocale system = QLocale::system();
+        const QString point = system.decimalPoint();
+        QCOMPARE(Numbers::show(-1963.25L, system), QStringLiteral("-1963") + point + QStringLiteral("25"));
+        QCOMPARE(Numbers::show(1.5e-7L, system), QStringLiteral("1") + point + QStringLiteral("5E-7"));
+        QCOMPARE(Numbers::read(QStringLiteral("4") + point + QStringLiteral("5"), system), 4.5);
+    }
 
     void readsLocaleText_data()
     {

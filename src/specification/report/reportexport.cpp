@@ -17,6 +17,7 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,36 @@ constexpr double edgeTolerance = 0.3; // millimetres
     throw ReportError(QStringLiteral("Не удалось записать файл «%1»: %2.")
                           .arg(QDir::toNativeSeparators(path), fault));
 }
+
+// libxlsxwriter writes every number, cell values and widths alike, with
+// printf; a file must hold "172.05" whatever locale the caller's C library is
+// in, so this thread writes in the "C" numeric locale while the object lives.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+        const locale_t current = duplocale(uselocale(locale_t(nullptr)));
+        m_c = current ? newlocale(LC_NUMERIC_MASK, "C", current) : locale_t(nullptr);
+        if (!m_c && current)
+            freelocale(current);
+        if (m_c)
+            m_previous = uselocale(m_c);
+    }
+    ~CNumericLocale()
+    {
+        if (!m_c)
+            return;
+        uselocale(m_previous);
+        freelocale(m_c);
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_previous = nullptr;
+};
 
 // A name beside the target that no other file has.
 QString temporaryBeside(const QString &target)
@@ -233,6 +264,7 @@ ReportGrid makeGrid(const PreparedReport &report)
 void exportXlsx(const PreparedReport &report, const QString &path)
 {
     writeReplacing({path}, [&](const QStringList &files) {
+        const CNumericLocale cNumbers;
         const ReportGrid grid = makeGrid(report);
         const QByteArray fileName = QFile::encodeName(files[0]);
         lxw_workbook *workbook = workbook_new(fileName.constData());
