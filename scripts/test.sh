@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
+# The tests run in the users' locale, for Qt and the C library alike (a
+# decimal comma); scripts/install-deps.sh generates it.
+use_users_locale() {
+    export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+}
+
 # The server tests run against a PostgreSQL server of their own, in a
 # temporary folder, stopped at the end whatever happens; with it they may not
 # skip.
@@ -20,7 +26,12 @@ start_test_server() {
 if [ "${1:-}" != "--sanitize" ]; then
     scripts/build.sh
     start_test_server
+    use_users_locale
     ctest --test-dir build --output-on-failure -j "$(nproc)"
+    # The number table, the file readers and the command line once more under
+    # C.UTF-8, as a script on a server would start the program.
+    LANG=C.UTF-8 LC_ALL=C.UTF-8 ctest --test-dir build --output-on-failure -j "$(nproc)" \
+        -R 'tst_numbers|tst_inifile|tst_configurationfile|tst_fuzzinputs|tst_templatedocument|tst_commandline'
     exit
 fi
 
@@ -41,4 +52,5 @@ export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:chec
 start_test_server
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
+use_users_locale
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"

@@ -97,6 +97,35 @@ QList<QStringList> parseCsv(const QString &text)
     return records;
 }
 
+// The filled cells of a workbook's first sheet, row by row, as a spreadsheet
+// program sees them (read with openpyxl): "n:" and the value for a numeric
+// cell, "s:" and the text for any other.
+QList<QStringList> spreadsheetRows(const QString &path)
+{
+    static const char script[] = R"(import sys, openpyxl
+sys.stdout.reconfigure(encoding="utf-8")
+for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):
+    cells = []
+    for value in row:
+        if isinstance(value, (int, float)) and not isinstance(value, bool):
+            cells.append("n:%r" % value)
+        elif value is not None:
+            cells.append("s:" + str(value).replace("\t", " ").replace("\n", " "))
+    print("\t".join(cells))
+)";
+    QProcess reader;
+    // Debian's own Python, which python3-openpyxl installs into.
+    reader.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script), path});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        qWarning() << "openpyxl:" << reader.readAllStandardError();
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QString &line : QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n')))
+        rows << line.split(QLatin1Char('\t'));
+    return rows;
+}
+
 // The cells of the first sheet of a workbook, row by row, shared strings
 // resolved, read with unzip.
 QList<QStringList> xlsxRows(const QString &path)
@@ -437,6 +466,27 @@ private slots:
             });
             QVERIFY(totalRow != rows.end());
             QCOMPARE(QString::number(totalRow->last().toDouble(), 'f', 2), QString::number(total, 'f', 2));
+
+            // A spreadsheet program finds numbers in every price and sum cell.
+            const QList<QStringList> shown = spreadsheetRows(file);
+            QVERIFY2(!shown.isEmpty(), "openpyxl did not read the workbook");
+            const auto number = [](const QString &cell) {
+                return cell.startsWith(QLatin1String("n:")) ? QString::number(cell.mid(2).toDouble(), 'f', 2) : cell;
+            };
+            for (const ReportLine &line : lines) {
+                const auto row = std::find_if(shown.begin(), shown.end(), [&](const QStringList &cells) {
+                    return cells.contains(QLatin1String("s:") + line.code);
+                });
+                QVERIFY2(row != shown.end(), qPrintable(line.code));
+                QVERIFY2(row->size() >= 2, qPrintable(row->join(QLatin1Char('|'))));
+                QCOMPARE(number(row->at(row->size() - 2)), QString::number(line.cena, 'f', 2));
+                QCOMPARE(number(row->last()), QString::number(line.summa, 'f', 2));
+            }
+            const auto shownTotal = std::find_if(shown.begin(), shown.end(), [](const QStringList &cells) {
+                return !cells.filter(QStringLiteral("Итого")).isEmpty();
+            });
+            QVERIFY(shownTotal != shown.end());
+            QCOMPARE(number(shownTotal->last()), QString::number(total, 'f', 2));
         } else if (output.endsWith(QLatin1String(".rtf"))) {
             const QString text = rtfText(bytesOf(file));
             QVERIFY(text.contains(QStringLiteral("Итого")));
