@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/reportlines.h"
+#include "catalogue/specificationorder.h"
 #include "common/configuration.h"
 
 #include <QList>
@@ -9,40 +10,16 @@
 
 namespace kvartson {
 
-// What a build made of a configuration.
-struct SpecificationBuild
+// What a build made of a configuration: the ordered lines priced.
+struct SpecificationBuild : LineOrder
 {
-    // A list or row that gave no line although something was chosen, and why.
-    struct LeftOut
-    {
-        QString list;
-        QString reason;
-        friend bool operator==(const LeftOut &, const LeftOut &) = default;
-    };
-
     QList<ReportLine> lines;      // numbered 1..N, cena = cenap, summa = kol x cena
-    // The gauge kind the gauge list offers after the build ("id_type=1" or
-    // "id_type=4"), empty when the build did not look at the gauge.
-    QString gaugeFilter;
-    // Whether the chosen gauge is among the rows of gaugeFilter; when not,
-    // the gauge list shows no choice after the build.
-    bool gaugeKept = true;
-    // The last accessory kind the build walked ("id_type=2", "id_type=0",
-    // "id_type=3"), empty when none.
-    QString adapterFilter;
-    QList<LeftOut> leftOut;
 
     int nextLineNumber() const { return int(lines.size()) + 1; }
-    // One message naming every left-out list with its reason; empty when none.
-    QString leftOutMessage() const;
 };
 
 // Turns a configuration, with the catalogue, into the priced lines of the
-// specification in their fixed order: motor, starter and its cable, pump,
-// central plate, relief valve, coil and its socket, tank, suction filter with
-// its tube and accessories, coupling, A01 plate, plates, valves, throttle,
-// feet, return pipe, filler cap, gauge with its accessories, subplate
-// accessories, remote control. Needs no widget.
+// specification in the fixed order of SpecificationOrder. Needs no widget.
 class SpecificationBuilder
 {
 public:
@@ -57,11 +34,8 @@ public:
     // report and the failure is thrown.
     SpecificationBuild build(const Configuration &configuration) const;
 
-    // The gauge kind the gauge list offers for a tank type.
-    static int gaugeKindFor(int tankType);
-    // The filter that offers the gauges of a kind, for the kinds the gauge
-    // list offers (plain and level gauges); empty for any other kind.
-    static QString gaugeListFilterOfKind(int kind);
+    static int gaugeKindFor(int tankType) { return SpecificationOrder::gaugeKindFor(tankType); }
+    static QString gaugeListFilterOfKind(int kind) { return SpecificationOrder::gaugeListFilterOfKind(kind); }
 
 private:
     QSqlDatabase m_db;
