@@ -1,4 +1,4 @@
-// Measures 4 to 7: what the user does with a finished configuration. Each is
+// Measures 4 to 8: what the user does with a finished configuration. Each is
 // driven through the program's own code on the demo catalogue, and each
 // floor does the bare minimum of the same work with the library underneath
 // (SQLite, QPdfWriter, libxlsxwriter), measured in the same run.
@@ -11,6 +11,9 @@
 #include "catalogue/dataset.h"
 #include "catalogue/lookuplist.h"
 #include "catalogue/reportlines.h"
+#include "circuit/circuitlayout.h"
+#include "circuit/circuitmodel.h"
+#include "circuit/circuitpainter.h"
 #include "common/configuration.h"
 #include "config_files/configurationfile.h"
 #include "specification/report/reportexport.h"
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -418,6 +422,40 @@ void xlsxFloor(benchmark::State &state, const QString &folder)
     }
 }
 
+// 8. The circuit diagram of a unit with twenty valve stations of mixed
+// schemes and actuation: the model read from the catalogue, its layout and
+// its painting on an A4 page at 150 dots per inch.
+void circuitDraw(benchmark::State &state, const QString &folder)
+{
+    MainWindow *main = programIn(folder);
+    const QSqlDatabase db = main->catalogue()->database();
+    Configuration configuration = main->configurationCommands()->produce();
+    configuration.valvesAndPlates = true;
+    configuration.valves.clear();
+    QSqlQuery valves(db);
+    if (!valves.exec(QStringLiteral("SELECT id, volt FROM valveall ORDER BY id")))
+        fail(valves);
+    while (valves.next() && configuration.valves.size() < 20) {
+        const int volt = valves.value(1).toInt();
+        configuration.valves.append({valves.value(0).toInt(), 1,
+                                     volt == 0 ? QStringLiteral("Ручное управление") : QStringLiteral("%1 В").arg(volt)});
+    }
+    const QString symbols = kvartson::circuitSymbolFolder(folder);
+    QImage page(1754, 1240, QImage::Format_RGB32);
+    int stations = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(timed([&] {
+            const kvartson::CircuitModel model = kvartson::buildCircuit(db, configuration, symbols, {});
+            const kvartson::CircuitLayout layout = kvartson::layOutCircuit(model);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            kvartson::paintCircuit(painter, model, layout, QRectF(page.rect()));
+            stations = model.count(kvartson::CircuitElement::Kind::Valve);
+        }));
+    }
+    state.counters["stations"] = stations;
+}
+
 } // namespace
 
 void registerWorkMeasures(const BenchFolders &folders)
@@ -436,6 +474,7 @@ void registerWorkMeasures(const BenchFolders &folders)
     add("export/pdf_floor", demo, on(pdfFloor));
     add("export/xlsx", demo, [demo](benchmark::State &state) { exportTo(state, demo, false); });
     add("export/xlsx_floor", demo, on(xlsxFloor));
+    add("circuit/draw", demo, on(circuitDraw));
 }
 
 std::vector<TableReporter::Row> workTableRows()
@@ -448,5 +487,6 @@ std::vector<TableReporter::Row> workTableRows()
         {"6. save a .hpk of 1 000 plate and 1 000 valve rows", "file/save", "", "file/floor", "<= 3 x", 3, 0},
         {"7. lay out and export 1 000 lines to PDF", "export/pdf", "", "export/pdf_floor", "<= 1.5 x", 1.5, 0},
         {"7. lay out and export 1 000 lines to XLSX", "export/xlsx", "", "export/xlsx_floor", "<= 1.5 x", 1.5, 0},
+        {"8. circuit diagram of twenty stations: model, layout, painting", "circuit/draw", "", "", "<= 20 ms", 0, 20},
     };
 }

@@ -2,12 +2,15 @@
 
 #include "app/configurationcommands.h"
 #include "app/mainwindow.h"
+#include "circuit/circuitmodel.h"
+#include "circuit/circuitpainter.h"
 #include "catalogue/reportlines.h"
 #include "common/errorguard.h"
 #include "common/numbers.h"
 #include "common/usererror.h"
 #include "config_files/configurationfile.h"
 #include "specification/pricing.h"
+#include "specification/report/reportcircuit.h"
 #include "specification/report/reportcsv.h"
 #include "specification/report/reportexport.h"
 #include "specification/report/reportlayout.h"
@@ -37,6 +40,7 @@ const QString outputOption = QStringLiteral("output");
 const QString discountOption = QStringLiteral("discount");
 const QString formatOption = QStringLiteral("format");
 const QString catalogueOption = QStringLiteral("catalogue");
+const QString circuitOption = QStringLiteral("circuit");
 
 struct FormatName
 {
@@ -133,13 +137,13 @@ private:
 };
 
 QStringList writeOutput(OutputFormat format, const report::ReportTemplate &reportTemplate,
-                        const report::ReportRows &rows, const QString &output)
+                        const report::ReportRows &rows, const QByteArray &circuit, const QString &output)
 {
     if (format == OutputFormat::Csv) {
         report::exportCsv(rows, output);
         return {output};
     }
-    const report::PreparedReport prepared = report::layOut(reportTemplate, rows);
+    const report::PreparedReport prepared = report::layOut(reportTemplate, rows, QDate::currentDate(), circuit);
     switch (format) {
     case OutputFormat::Pdf:
         report::exportPdf(prepared, output);
@@ -170,6 +174,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.addOption({discountOption, QString(), QStringLiteral("percent")});
     parser.addOption({formatOption, QString(), QStringLiteral("format")});
     parser.addOption({catalogueOption, QString(), QStringLiteral("location")});
+    parser.addOption({circuitOption, QString(), QStringLiteral("file")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QString()});
     const bool parsed = parser.parse(arguments);
@@ -187,7 +192,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         return command;
     }
     const bool asked = parser.isSet(specificationOption) || parser.isSet(outputOption)
-        || parser.isSet(discountOption) || parser.isSet(formatOption);
+        || parser.isSet(discountOption) || parser.isSet(formatOption) || parser.isSet(circuitOption);
     if (!asked) {
         // The window takes whatever else it is given, as it always did.
         if (parser.isSet(QStringLiteral("help")))
@@ -205,7 +210,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         command.fault = QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().constFirst());
         return command;
     }
-    for (const QString &option : {specificationOption, outputOption, discountOption, formatOption}) {
+    for (const QString &option : {specificationOption, outputOption, discountOption, formatOption, circuitOption}) {
         if (parser.values(option).size() > 1) {
             command.fault = QStringLiteral("--%1 указан больше одного раза").arg(option);
             return command;
@@ -215,11 +220,16 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     command.output = parser.value(outputOption);
     command.discount = parser.value(discountOption);
     command.format = parser.value(formatOption);
+    command.circuit = parser.value(circuitOption);
     if (command.configuration.isEmpty()) {
         command.fault = QStringLiteral("не указан файл конфигурации (--specification)");
         return command;
     }
-    if (command.output.isEmpty()) {
+    if (parser.isSet(circuitOption) && command.circuit.isEmpty()) {
+        command.fault = QStringLiteral("--%1: не указан файл схемы").arg(circuitOption);
+        return command;
+    }
+    if (command.output.isEmpty() && command.circuit.isEmpty()) {
         command.fault = QStringLiteral("не указан файл спецификации (--output)");
         return command;
     }
@@ -247,6 +257,8 @@ QString CommandLine::helpText()
         "  kvartson --specification ФАЙЛ.hpk --output ФАЙЛ [--discount ПРОЦЕНТ] [--format ФОРМАТ]\n"
         "           [--catalogue КАТАЛОГ]\n"
         "      спецификация без окна и без экрана\n"
+        "  kvartson --specification ФАЙЛ.hpk --circuit ФАЙЛ.svg|ФАЙЛ.pdf [--output ФАЙЛ …]\n"
+        "      гидравлическая схема установки (и спецификация, если указан --output)\n"
         "\n"
         "Конфигурация открывается так же, как «Файл» → «Открыть», спецификация строится,\n"
         "как кнопкой «Спецификация», скидка применяется, как полем «Скидка», а документ\n"
@@ -264,6 +276,9 @@ QString CommandLine::helpText()
         "                        цены по каталогу\n"
         "  --format ФОРМАТ       pdf, xlsx, rtf, jpeg или csv; без параметра — по\n"
         "                        расширению файла: .pdf, .xlsx, .rtf, .jpg, .jpeg, .csv\n"
+        "  --circuit ФАЙЛ        гидравлическая схема установки: .svg или .pdf (по\n"
+        "                        расширению); прежний файл заменяется, только когда\n"
+        "                        новый записан целиком\n"
         "  --catalogue КАТАЛОГ   каталог на сервере PostgreSQL:\n"
         "                        postgresql://пользователь@сервер:порт/база (пароль\n"
         "                        из PGPASSWORD или ~/.pgpass) или файл каталога;\n"
@@ -305,6 +320,16 @@ OutputFormat outputFormatOf(const CommandLine &command)
                         .arg(shown(command.output), all));
 }
 
+CircuitFormat circuitFormatOf(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    if (extension.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+        return CircuitFormat::Svg;
+    if (extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return CircuitFormat::Pdf;
+    throw UserError(QStringLiteral("--%1: %2: схема пишется в файл .svg или .pdf").arg(circuitOption, shown(path)));
+}
+
 double discountOf(const QString &text)
 {
     // The discount field turns a typed full stop into the locale's separator;
@@ -335,9 +360,15 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
     const QString configurationName = shown(command.configuration);
     try {
         // Everything that can be checked is checked before any work.
+        const bool specification = !command.output.isEmpty();
         const double percent = discountOf(command.discount);
-        const OutputFormat format = outputFormatOf(command);
-        checkOutputFolder(command.output);
+        const OutputFormat format = specification ? outputFormatOf(command) : OutputFormat::Pdf;
+        if (specification)
+            checkOutputFolder(command.output);
+        const bool drawsCircuit = !command.circuit.isEmpty();
+        const CircuitFormat circuitFormat = drawsCircuit ? circuitFormatOf(command.circuit) : CircuitFormat::Svg;
+        if (drawsCircuit)
+            checkOutputFolder(command.circuit);
         const Configuration configuration = ConfigurationFile::read(command.configuration);
 
         const QDir workingDirectory(QDir::currentPath());
@@ -348,9 +379,12 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         if (!choice.location.isServer() && !QFileInfo::exists(choice.location.filePath))
             throw UserError(QStringLiteral("Каталог «%1» не найден").arg(cataloguePath));
         const QString templatePath = workingDirectory.filePath(report::templateRelativePath());
-        if (!QFileInfo::exists(templatePath))
-            throw UserError(report::missingTemplateMessage(workingDirectory.path()));
-        const report::ReportTemplate reportTemplate = report::ReportTemplate::load(templatePath);
+        std::optional<report::ReportTemplate> reportTemplate;
+        if (specification) {
+            if (!QFileInfo::exists(templatePath))
+                throw UserError(report::missingTemplateMessage(workingDirectory.path()));
+            reportTemplate = report::ReportTemplate::load(templatePath);
+        }
 
         FaultCollector faults;
         // The page as the program starts it, never shown, on lists of its own.
@@ -362,13 +396,33 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
 
         const Configuration shownOnPage = page.configurationCommands()->produce();
         const QSqlDatabase db = page.catalogue()->database();
-        const SpecificationBuild build = SpecificationBuilder(db).build(shownOnPage);
-        ReportLines lines(db);
-        Pricing::applyDiscount(lines, percent);
+        QStringList written;
+        const CircuitModel circuit =
+            buildCircuit(db, shownOnPage, circuitSymbolFolder(workingDirectory.path()),
+                         report::circuitTitle(workingDirectory.path(), command.configuration));
+        if (drawsCircuit) {
+            if (circuitFormat == CircuitFormat::Svg)
+                writeCircuitSvg(circuit, command.circuit);
+            else
+                writeCircuitPdf(circuit, command.circuit);
+            written << command.circuit;
+            for (const QString &code : circuit.missingSymbols)
+                err << program << configurationName << QStringLiteral(": нет символа схемы «") << code
+                    << QStringLiteral("» (Images/circuit), нарисован общий") << Qt::endl;
+        }
+        SpecificationBuild build;
         ReportLinesModel priced;
-        priced.setLines(lines.all());
-        const QStringList written =
-            writeOutput(format, reportTemplate, report::toReportRows(priced.lines()), command.output);
+        if (specification) {
+            build = SpecificationBuilder(db).build(shownOnPage);
+            ReportLines lines(db);
+            Pricing::applyDiscount(lines, percent);
+            priced.setLines(lines.all());
+            const QByteArray diagram = reportTemplate->circuit ? circuitSvg(circuit, layOutCircuit(circuit)) : QByteArray();
+            written = writeOutput(format, *reportTemplate, report::toReportRows(priced.lines()), diagram, command.output)
+                + written;
+        } else {
+            SpecificationBuilder(db).collect(shownOnPage, build);
+        }
 
         for (const QString &entry : skipped)
             err << program << configurationName << QStringLiteral(": нет в каталоге, пропущено: ") << oneLine(entry)
@@ -379,11 +433,15 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         QStringList files;
         for (const QString &file : written)
             files << shown(file);
-        out << QStringLiteral("Записано: %1; строк: %2; итого, евро: %3")
-                   .arg(files.join(QStringLiteral(", ")))
-                   .arg(priced.rowCount())
-                   .arg(priceText(priced.total()))
-            << Qt::endl;
+        if (specification) {
+            out << QStringLiteral("Записано: %1; строк: %2; итого, евро: %3")
+                       .arg(files.join(QStringLiteral(", ")))
+                       .arg(priced.rowCount())
+                       .arg(priceText(priced.total()))
+                << Qt::endl;
+        } else {
+            out << QStringLiteral("Записано: %1").arg(files.join(QStringLiteral(", "))) << Qt::endl;
+        }
         return 0;
     } catch (const UserError &error) {
         err << program << oneLine(error.message()) << Qt::endl;

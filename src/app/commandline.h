@@ -17,6 +17,7 @@ struct CommandLine
     Action action = Action::Window;
     QString configuration; // --specification
     QString output;        // --output
+    QString circuit;       // --circuit: the circuit diagram's file, .svg or .pdf
     QString discount;      // --discount, as typed; empty when not given
     QString format;        // --format, as typed; empty when not given
     QString catalogue;     // --catalogue: a server's URL or a file; empty for Data/
@@ -40,6 +41,11 @@ OutputFormat outputFormatOf(const CommandLine &command);
 // Throws UserError naming the option and the fault.
 double discountOf(const QString &text);
 
+// The circuit diagram's formats, by the extension of --circuit.
+enum class CircuitFormat { Svg, Pdf };
+// Throws UserError naming the option and the file for any other extension.
+CircuitFormat circuitFormatOf(const QString &path);
+
 // `kvartson --specification unit.hpk --output quote.pdf`: opens the
 // configuration on the page as "Файл" → "Открыть" does, builds the
 // specification as "Спецификация" does, applies the discount as the discount
@@ -51,7 +57,8 @@ double discountOf(const QString &text);
 // Needs an application object and no screen. Prints a one-line summary to
 // out; each fault, and each entry of the configuration that the catalogue
 // lacks, as one line to err. Returns the exit status: 0 on success, 1 when
-// nothing was written.
+// nothing was written. With --circuit it also writes the unit's circuit
+// diagram; with --circuit alone only the diagram.
 int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &err);
 
 } // namespace kvartson

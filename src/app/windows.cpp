@@ -1,9 +1,13 @@
 #include "app/windows.h"
 
+#include "app/configurationcommands.h"
 #include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
 #include "catalogue/reportlines.h"
+#include "circuit/circuitmodel.h"
+#include "circuit/circuitpainter.h"
+#include "circuit/circuitwindow.h"
 #include "common/errorguard.h"
 #include "configurator/drawingsgroup.h"
 #include "configurator/drawingwindow.h"
@@ -12,6 +16,7 @@
 #include "configurator/valvesgroup.h"
 #include "specification/designer/templatedesigner.h"
 #include "specification/linedialog.h"
+#include "specification/report/reportcircuit.h"
 #include "specification/report/reportprinting.h"
 #include "specification/specificationcommand.h"
 #include "specification/specificationwindow.h"
@@ -22,6 +27,19 @@
 #include <QToolButton>
 
 namespace kvartson {
+
+namespace {
+
+// The diagram of the configuration the page shows, drawn afresh each time;
+// the specification's lines are left alone.
+CircuitModel circuitOfPage(MainWindow *main)
+{
+    return buildCircuit(main->catalogue()->database(), main->configurationCommands()->produce(),
+                        circuitSymbolFolder(main->workingDirectory()),
+                        report::circuitTitle(main->workingDirectory(), QString()));
+}
+
+} // namespace
 
 void createDialogs(MainWindow *main)
 {
@@ -39,7 +57,9 @@ void createDialogs(MainWindow *main)
     QObject::connect(specification, &SpecificationWindow::printRequested, specification, [main, specification] {
         guarded(specification, [&] {
             const ReportLines lines(main->catalogue()->database());
-            report::previewSpecification(specification, main->workingDirectory(), report::toReportRows(lines.all()));
+            const CircuitModel circuit = circuitOfPage(main);
+            report::previewSpecification(specification, main->workingDirectory(), report::toReportRows(lines.all()),
+                                         circuitSvg(circuit, layOutCircuit(circuit)));
         });
     });
     // "Отчеты" → "Спецификация": the template in the designer, whether or not
@@ -52,6 +72,17 @@ void createDialogs(MainWindow *main)
         });
     });
     designCommand->setEnabled(true);
+    // "Гидросхема": the diagram in a window of its own, made at its first
+    // use so that the start-up makes the program's seven windows as before.
+    QToolButton *circuitButton = main->ui()->SpeedButtonCircuit;
+    circuitButton->resize(qMax(circuitButton->width(), circuitButton->sizeHint().width()), circuitButton->height());
+    QObject::connect(circuitButton, &QToolButton::clicked, main, [main] {
+        auto *circuitWindow = main->findChild<CircuitWindow *>(QStringLiteral("f_circuit"), Qt::FindDirectChildrenOnly);
+        if (!circuitWindow)
+            circuitWindow = new CircuitWindow(main);
+        if (guarded(main, [&] { circuitWindow->setCircuit(circuitOfPage(main)); }))
+            circuitWindow->exec();
+    });
     // What the page's "Спецификация" runs with the configuration it shows.
     main->setSpecificationCommand(new SpecificationCommand(main->catalogue(), specification, numbering, main));
 }

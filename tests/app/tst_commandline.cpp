@@ -662,6 +662,57 @@ private slots:
             QVERIFY(line.code != QLatin1String("M-055"));
     }
 
+    // --circuit writes the unit's diagram, alone or beside the quote, which
+    // then carries it on a page of its own; a scheme without a symbol is
+    // named on standard error and drawn all the same.
+    void circuitAloneAndBesideTheQuote()
+    {
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const Run alone = runHere({QStringLiteral("--specification"), unit, QStringLiteral("--circuit"),
+                                   QStringLiteral("unit.svg")});
+        QVERIFY2(alone.status == 0, qPrintable(alone.err));
+        QVERIFY2(alone.out.contains(QLatin1String("unit.svg")), qPrintable(alone.out));
+        QVERIFY2(alone.err.contains(QStringLiteral("нет символа схемы «E»")), qPrintable(alone.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("quote.pdf"))));
+        QFile svg(path(QStringLiteral("unit.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        QStringList schemes;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("g")
+                && xml.attributes().value(QLatin1String("class")) == QLatin1String("valve"))
+                schemes << xml.attributes().value(QLatin1String("data-scheme")).toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(schemes, QStringList(3, QStringLiteral("E"))); // one row of three valves
+
+        const Run both = runHere({QStringLiteral("--specification"), unit, QStringLiteral("--output"),
+                                  QStringLiteral("quote.pdf"), QStringLiteral("--circuit"), QStringLiteral("unit.pdf")});
+        QVERIFY2(both.status == 0, qPrintable(both.err));
+        QVERIFY2(both.out.contains(QLatin1String("quote.pdf")) && both.out.contains(QLatin1String("unit.pdf")),
+                 qPrintable(both.out));
+        const auto pdfText = [&](const QStringList &arguments) {
+            QProcess reader;
+            reader.start(QStringLiteral("pdftotext"), arguments);
+            return reader.waitForFinished(60000) ? QString::fromUtf8(reader.readAllStandardOutput()) : QString();
+        };
+        const QString diagram = pdfText({path(QStringLiteral("unit.pdf")), QStringLiteral("-")});
+        for (const char *label : {"A1", "B3", "unit.hpk", "V-1"})
+            QVERIFY2(diagram.contains(QLatin1String(label)), qPrintable(QLatin1String(label)));
+        // The quote's last page is the diagram's: its footer and no line of the table.
+        const QStringList pages = pdfText({path(QStringLiteral("quote.pdf")), QStringLiteral("-")}).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pages.size() >= 2);
+        QVERIFY2(pages.last().contains(QStringLiteral("Страница %1 из %1").arg(pages.size())), qPrintable(pages.last()));
+        QVERIFY2(!pages.last().contains(QStringLiteral("Описание")), qPrintable(pages.last()));
+
+        const Run wrong = runHere({QStringLiteral("--specification"), unit, QStringLiteral("--circuit"),
+                                   QStringLiteral("unit.png")});
+        QCOMPARE(wrong.status, 1);
+        QVERIFY2(wrong.err.contains(QLatin1String("unit.png")) && wrong.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(wrong.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("unit.png"))));
+    }
+
     void runsBesideTheProgramWithoutChangingTheCatalogue()
     {
         // The window holds the catalogue, with lines of its own in report.

@@ -1,6 +1,9 @@
 #include "support/testfiles.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace kvartson::test {
 
@@ -27,6 +30,20 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString sourceFile(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(relative);
+}
+
+QString outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        qWarning() << program << arguments << process.readAllStandardError();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace kvartson::test

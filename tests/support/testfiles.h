@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace kvartson::test {
@@ -28,5 +29,12 @@ private:
 
 // A file's bytes; none when it cannot be read.
 QByteArray bytesOf(const QString &path);
+
+// A file of the source tree (KVARTSON_SOURCE_DIR), such as the shipped template.
+QString sourceFile(const QString &relative);
+
+// What another program (pdftotext, unzip …) writes to its standard output,
+// as UTF-8; a failure is logged and leaves what it wrote.
+QString outputOf(const QString &program, const QStringList &arguments);
 
 } // namespace kvartson::test

@@ -80,6 +80,14 @@ QByteArray PreparedReport::toXml() const
                 xml.writeTextElement(QStringLiteral("line"), line);
             xml.writeEndElement();
         }
+        for (const LaidPicture &picture : laidPage.pictures) {
+            xml.writeStartElement(QStringLiteral("picture"));
+            xml.writeAttribute(QStringLiteral("rect"), QStringList{number(picture.rect.x()), number(picture.rect.y()),
+                                                                   number(picture.rect.width()), number(picture.rect.height())}
+                                                           .join(QLatin1Char(' ')));
+            xml.writeCharacters(QString::fromLatin1(picture.svg.toBase64()));
+            xml.writeEndElement();
+        }
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -145,6 +153,15 @@ PreparedReport PreparedReport::fromXml(const QByteArray &data, const QString &fi
         } else if (xml.name() == QLatin1String("sheet")) {
             LaidPage page;
             while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("picture")) {
+                    // An SVG drawing, base64; the painters read it as they draw.
+                    const QList<double> r = numbers(QStringLiteral("rect"), 4);
+                    LaidPicture picture;
+                    picture.rect = QRectF(r[0], r[1], r[2], r[3]);
+                    picture.svg = QByteArray::fromBase64(xml.readElementText().toLatin1());
+                    page.pictures.push_back(std::move(picture));
+                    continue;
+                }
                 if (xml.name() != QLatin1String("item"))
                     fail(QStringLiteral("неизвестный элемент <%1>").arg(xml.name()));
                 LaidText item;

@@ -1,5 +1,6 @@
 #include "specification/report/reportexport.h"
 
+#include "specification/report/reportcircuit.h"
 #include "specification/report/reportrender.h"
 
 #include "version.h"
@@ -371,6 +372,8 @@ void exportXlsx(const PreparedReport &report, const QString &path)
         breaks.push_back(0);
         if (breaks.size() > 1)
             worksheet_set_h_pagebreaks(sheet, breaks.data());
+        std::vector<QByteArray> pictures;
+        addPictureSheets(workbook, report, pictures);
         const lxw_error error = workbook_close(workbook);
         if (error != LXW_NO_ERROR)
             cannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
@@ -495,6 +498,7 @@ void exportRtf(const PreparedReport &report, const QString &path)
         }
         rtf += QStringLiteral("\\row\n");
     }
+    rtf += rtfPictures(report);
     rtf += QStringLiteral("\\pard\\plain\\fs2\\par\n}\n");
 
     writeReplacing({path}, [&](const QStringList &files) {

@@ -1,6 +1,7 @@
 #include "specification/report/reportlayout.h"
 
 #include "specification/report/reportexpression.h"
+#include "specification/report/reportcircuit.h"
 #include "specification/report/reportfonts.h"
 
 #include <QHash>
@@ -33,8 +34,8 @@ struct PendingBand
 class Layouter
 {
 public:
-    Layouter(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date)
-        : m_template(reportTemplate), m_rows(rows), m_date(date)
+    Layouter(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date, const QByteArray &circuit)
+        : m_template(reportTemplate), m_rows(rows), m_date(date), m_circuit(circuit)
     {
         m_result.title = reportTemplate.title;
         m_result.page = reportTemplate.page;
@@ -67,6 +68,11 @@ public:
             if (band.height > remaining() + tolerance)
                 startPage(false);
             placeWhole(band);
+        }
+        if (m_template.circuit && !m_circuit.isEmpty()) {
+            startPage(false);
+            const QRectF room(m_template.page.margins.left(), m_top, m_template.page.printableWidth(), m_bottom - m_top);
+            m_result.pages.back().pictures.push_back({fittedPicture(m_circuit, room), m_circuit});
         }
         finish();
         return m_result;
@@ -259,6 +265,7 @@ private:
     const ReportTemplate &m_template;
     const ReportRows &m_rows;
     QDate m_date;
+    QByteArray m_circuit;
     QHash<const TextObject *, Expression> m_expressions;
     PreparedReport m_result;
     double m_top = 0;
@@ -299,9 +306,10 @@ LaidText laidObject(const TextObject &object, const QStringList &lines, const QR
     return laid;
 }
 
-PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date)
+PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date,
+                      const QByteArray &circuit)
 {
-    return Layouter(reportTemplate, rows, date).run();
+    return Layouter(reportTemplate, rows, date, circuit).run();
 }
 
 } // namespace kvartson::report

@@ -3,6 +3,7 @@
 #include "specification/report/reportdata.h"
 #include "specification/report/reporttemplate.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QRectF>
 #include <QStringList>
@@ -30,9 +31,18 @@ struct LaidText
     bool operator==(const LaidText &) const = default;
 };
 
+// A picture placed on a page: an SVG drawing fitted into rect.
+struct LaidPicture
+{
+    QRectF rect; // millimetres from the page's top left corner
+    QByteArray svg;
+    bool operator==(const LaidPicture &) const = default;
+};
+
 struct LaidPage
 {
     std::vector<LaidText> items;
+    std::vector<LaidPicture> pictures;
     QString text() const; // every item's text, for finding
     bool operator==(const LaidPage &) const = default;
 };
@@ -60,9 +70,10 @@ QStringList objectLines(const TextObject &object, const QString &text);
 // lines and the object's own font, alignment, frame, colours and format.
 LaidText laidObject(const TextObject &object, const QStringList &lines, const QRectF &rect);
 
-// Lays the template out with the given lines. Throws ReportError for a
-// template whose expressions the report does not know.
+// Lays the template out with the given lines and, where the template places
+// it, the circuit diagram (an SVG document; none when empty). Throws
+// ReportError for a template whose expressions the report does not know.
 PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows,
-                      const QDate &date = QDate::currentDate());
+                      const QDate &date = QDate::currentDate(), const QByteArray &circuit = {});
 
 } // namespace kvartson::report

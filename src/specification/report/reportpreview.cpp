@@ -138,12 +138,14 @@ ReportPreview::ReportPreview(QWidget *parent)
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::setReport(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date)
+void ReportPreview::setReport(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date,
+                              const QByteArray &circuit)
 {
     m_template = reportTemplate;
     m_rows = rows;
     m_date = date;
-    m_report = layOut(reportTemplate, rows, date);
+    m_circuit = circuit;
+    m_report = layOut(reportTemplate, rows, date, circuit);
     showReport();
 }
 
@@ -156,6 +158,7 @@ void ReportPreview::setPrepared(const PreparedReport &report)
 {
     m_template.reset();
     m_rows.clear();
+    m_circuit.clear();
     m_report = report;
     showReport();
 }
@@ -374,7 +377,7 @@ void ReportPreview::pageSetup()
     page.margins = layout.margins(QPageLayout::Millimeter);
     ReportTemplate changed = *m_template;
     changed.page = page;
-    const PreparedReport report = layOut(changed, m_rows, m_date);
+    const PreparedReport report = layOut(changed, m_rows, m_date, m_circuit);
     m_template = changed;
     m_report = report;
     showReport();

@@ -31,9 +31,10 @@ public:
     explicit ReportPreview(QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // A report laid out from a template, which page setup lays out anew.
+    // A report laid out from a template, which page setup lays out anew;
+    // circuit is the unit's diagram (SVG) for a template that places it.
     void setReport(const ReportTemplate &reportTemplate, const ReportRows &rows,
-                   const QDate &date = QDate::currentDate());
+                   const QDate &date = QDate::currentDate(), const QByteArray &circuit = {});
     // A prepared report as it stands, such as one opened from a file.
     void setPrepared(const PreparedReport &report);
     const PreparedReport &report() const { return m_report; }
@@ -79,6 +80,7 @@ private:
     std::optional<ReportTemplate> m_template;
     ReportRows m_rows;
     QDate m_date;
+    QByteArray m_circuit;
     std::unique_ptr<QPrinter> m_printer;
     QString m_folder;
     int m_currentPage = 1;

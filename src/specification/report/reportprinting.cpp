@@ -20,7 +20,8 @@ ReportRows toReportRows(const QList<ReportLine> &lines)
     return rows;
 }
 
-bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows)
+bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows,
+                          const QByteArray &circuit)
 {
     const QDir dir(workingDirectory);
     const QString path = dir.filePath(templateRelativePath());
@@ -35,13 +36,13 @@ bool previewSpecification(QWidget *parent, const QString &workingDirectory, cons
     bool shown = false;
     guarded(parent, [&] {
         ReportPreview preview(parent);
-        preview.setReport(ReportTemplate::load(path), rows);
+        preview.setReport(ReportTemplate::load(path), rows, QDate::currentDate(), circuit);
         // "edit": the designer on the same file; the preview then lays out what was saved.
         preview.setTemplateEditable(true);
-        QObject::connect(&preview, &ReportPreview::editRequested, &preview, [&preview, workingDirectory, path, rows] {
+        QObject::connect(&preview, &ReportPreview::editRequested, &preview, [&preview, workingDirectory, path, rows, circuit] {
             guarded(&preview, [&] {
                 if (designer::designTemplate(&preview, workingDirectory, rows) && QFileInfo::exists(path))
-                    preview.setReport(ReportTemplate::load(path), rows);
+                    preview.setReport(ReportTemplate::load(path), rows, QDate::currentDate(), circuit);
             });
         });
         shown = true;

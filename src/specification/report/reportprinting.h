@@ -3,6 +3,7 @@
 #include "catalogue/reportlines.h"
 #include "specification/report/reportdata.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -18,7 +19,9 @@ ReportRows toReportRows(const QList<ReportLine> &lines);
 // there, the user is told which file is looked for. A template that cannot be
 // read is reported with its file and fault. Its "edit" command opens the
 // template in the designer and lays out again what the designer saved. True
-// when the preview was shown.
-bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows);
+// when the preview was shown. circuit is the unit's diagram (SVG) for a
+// template that places it.
+bool previewSpecification(QWidget *parent, const QString &workingDirectory, const ReportRows &rows,
+                          const QByteArray &circuit = {});
 
 } // namespace kvartson::report

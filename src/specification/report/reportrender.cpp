@@ -1,5 +1,6 @@
 #include "specification/report/reportrender.h"
 
+#include "specification/report/reportcircuit.h"
 #include "specification/report/reportfonts.h"
 
 #include <QFontMetricsF>
@@ -85,6 +86,8 @@ void paintPage(QPainter &painter, const LaidPage &page, double pixelsPerMm, cons
         paintText(painter, page.items[i], highlighted.count(i) > 0);
     for (const LaidText &item : page.items)
         paintFrame(painter, item);
+    for (const LaidPicture &picture : page.pictures)
+        paintPicture(painter, picture, unitsPerMm);
     painter.restore();
 }
 

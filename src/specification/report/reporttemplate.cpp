@@ -62,6 +62,14 @@ public:
                 if (result.band(band.kind))
                     fail(QStringLiteral("полоса «%1» встречается дважды").arg(bandKindName(band.kind)));
                 result.bands.push_back(std::move(band));
+            } else if (m_xml.name() == QLatin1String("circuit")) {
+                if (result.circuit)
+                    fail(QStringLiteral("схема <circuit> встречается дважды"));
+                CircuitObject circuit;
+                if (m_xml.attributes().hasAttribute(QLatin1String("name")))
+                    circuit.name = m_xml.attributes().value(QLatin1String("name")).toString();
+                result.circuit = circuit;
+                m_xml.skipCurrentElement();
             } else {
                 fail(QStringLiteral("неизвестный элемент <%1>").arg(m_xml.name()));
             }
@@ -423,6 +431,10 @@ QByteArray ReportTemplate::toXml() const
             xml.writeEndElement();
         }
         xml.writeEndElement();
+    }
+    if (circuit) {
+        xml.writeEmptyElement(QStringLiteral("circuit"));
+        xml.writeAttribute(QStringLiteral("name"), circuit->name);
     }
     xml.writeEndElement();
     xml.writeEndDocument();

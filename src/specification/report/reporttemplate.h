@@ -8,6 +8,7 @@
 
 #include "common/usererror.h"
 
+#include <optional>
 #include <vector>
 
 namespace kvartson::report {
@@ -99,8 +100,16 @@ struct PageSetup
     bool operator==(const PageSetup &) const = default;
 };
 
+// The unit's circuit diagram: a page of its own after the lines, the diagram
+// fitted between the margins, the page header and the page footer.
+struct CircuitObject
+{
+    QString name = QStringLiteral("Circuit");
+    bool operator==(const CircuitObject &) const = default;
+};
+
 // A report template: one page description and its bands, at most one of each
-// kind, laid out in the order of BandKind.
+// kind, laid out in the order of BandKind, and at most one circuit diagram.
 struct ReportTemplate
 {
     static constexpr int formatVersion = 1;
@@ -108,6 +117,7 @@ struct ReportTemplate
     PageSetup page;
     QString title = QStringLiteral("Спецификация");
     std::vector<Band> bands;
+    std::optional<CircuitObject> circuit;
 
     const Band *band(BandKind kind) const;
     Band *band(BandKind kind);
