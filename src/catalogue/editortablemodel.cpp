@@ -65,11 +65,14 @@ void EditorTableModel::load(const QSqlDatabase &db, const QString &table)
         m_present[column] = field >= 0;
         m_types[column] = field >= 0 ? QMetaType::Type(record.field(field).metaType().id()) : QMetaType::UnknownType;
     }
-    // No ORDER BY: the editor shows the table in its own order.
+    // The table's own order, the order its rows were stored in. Said, not
+    // left to the engine: a server returns a row it has updated after the
+    // others, and SQLite may read a table through an index in that index's
+    // order.
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT %1 FROM %2")
-                        .arg(selectList(), m_db.driver()->escapeIdentifier(table, QSqlDriver::TableName)))) {
+    if (!query.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                        .arg(selectList(), m_db.driver()->escapeIdentifier(table, QSqlDriver::TableName), m_rowKey))) {
         const QSqlError error = query.lastError();
         m_table.clear();
         endResetModel();
