@@ -181,6 +181,30 @@ void Catalogue::defineDatasets()
     follow(QStringLiteral("gorl"), QStringLiteral("tank"), QStringLiteral("gid"));
 }
 
+QList<FileBringUp::Requirement> Catalogue::requirements() const
+{
+    QList<FileBringUp::Requirement> required;
+    for (const Dataset *dataset : m_ordered) {
+        // The editor's table is chosen in the editor, and the central plates'
+        // is switched at run time: both plate views are named below.
+        if (dataset->name() == QLatin1String("edit") || dataset->name() == QLatin1String("block"))
+            continue;
+        required << FileBringUp::Requirement{dataset->table(), dataset->declaredColumns()};
+    }
+    const QStringList plate = m_datasets.value(QStringLiteral("block"))->declaredColumns();
+    required << FileBringUp::Requirement{QStringLiteral("block1"), plate}
+             << FileBringUp::Requirement{QStringLiteral("block0"), plate};
+    // The specification reads a chosen central plate by its key from the
+    // plates' own table, whichever view showed it.
+    required << FileBringUp::Requirement{QStringLiteral("block"),
+                                         {QStringLiteral("id"), QStringLiteral("id_type"), QStringLiteral("code"),
+                                          QStringLiteral("description"), QStringLiteral("euro")}};
+    // Rows the program writes and addresses one by one.
+    for (const char *table : {"userplate", "uservalve", "report"})
+        required << FileBringUp::Requirement{QLatin1String(table), {}, true};
+    return required;
+}
+
 Dataset *Catalogue::dataset(const QString &name) const
 {
     Dataset *found = m_datasets.value(name);
@@ -254,13 +278,20 @@ void Catalogue::open()
             TextCollation::registerWith(m_db);
             // A file that is not a database opens; its first read tells.
             runStatement(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        } else if (Migrations::appliedVersion(m_db) == 0) {
-            throw CatalogueError(QStringLiteral("%1: в базе нет каталога").arg(m_location.shown()));
+            // A file opened read-only is only checked: the command line
+            // quotes from a file that was never brought up.
+            if (m_scratch == Scratch::InFile) {
+                FileBringUp::bringUp(m_db, m_location.filePath, requirements());
+            } else {
+                FileBringUp::check(m_db, m_location.filePath, requirements());
+                PrivateScratch::shadow(m_db);
+            }
+        } else {
+            if (Migrations::appliedVersion(m_db) == 0)
+                throw CatalogueError(QStringLiteral("%1: в базе нет каталога").arg(m_location.shown()));
+            if (m_scratch == Scratch::InFile)
+                Migrations::upgrade(m_db);
         }
-        if (m_scratch == Scratch::InFile && Migrations::appliedVersion(m_db) > 0)
-            Migrations::upgrade(m_db);
-        if (m_scratch == Scratch::Private && m_engine == Engine::SQLite)
-            PrivateScratch::shadow(m_db);
         for (const ConnectedStep &step : std::as_const(m_connectedSteps))
             step(*this);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/cataloguelocation.h"
 #include "catalogue/dataset.h"
+#include "catalogue/filebringup.h"
 #include "catalogue/serversession.h"
 
 #include <QMap>
@@ -105,6 +106,10 @@ public:
     // CatalogueError.
     static QSqlDatabase openConnection(const CatalogueLocation &location, const QString &connectionName,
                                        bool mustExist = true);
+
+    // The tables and columns the program reads, for checking and bringing up
+    // a catalogue file (see FileBringUp).
+    QList<FileBringUp::Requirement> requirements() const;
 
 private:
     void open();

@@ -85,6 +85,7 @@ public:
     void setMaster(Dataset *master, const QString &masterColumn);
     // The columns the program reads; opening fails when the table lacks one.
     void setDeclaredColumns(const QStringList &columns) { m_declared = columns; }
+    QStringList declaredColumns() const { return m_declared; }
     Dataset *master() const { return m_master; }
 
     void open();

@@ -125,6 +125,43 @@ QString script(int version, Engine engine)
     return markersReplaced(own + QLatin1Char('\n') + shared, engine);
 }
 
+namespace {
+
+// One step's statements and its record, on a connection inside a transaction.
+// Throws CatalogueError naming the step and the statement that failed; the
+// caller rolls back.
+void applyStep(QSqlDatabase &db, int number, const Step &step, int versionBefore, Engine engine)
+{
+    QSqlQuery query(db);
+    const auto fail = [&](const QString &statement) {
+        const QSqlError error = query.lastError();
+        throw CatalogueError(QStringLiteral("%1 (%2_%3: %4)")
+                                 .arg(CatalogueError::textOf(error),
+                                      QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')), step.name,
+                                      statement.left(80)));
+    };
+    QStringList statements;
+    if (!hasTable(db, versionTable)) {
+        statements << QStringLiteral("CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL)");
+        if (versionBefore == 1)
+            statements << QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (1, 'schema')");
+    }
+    statements << SqlScript::statements(script(number, engine));
+    for (const QString &statement : std::as_const(statements)) {
+        if (!query.exec(statement))
+            fail(statement);
+    }
+    const QString record = QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (?, ?)");
+    if (!query.prepare(record))
+        fail(record);
+    query.addBindValue(number);
+    query.addBindValue(step.name);
+    if (!query.exec())
+        fail(record);
+}
+
+} // namespace
+
 void upgrade(QSqlDatabase db)
 {
     const Engine engine = engineOf(db);
@@ -132,36 +169,24 @@ void upgrade(QSqlDatabase db)
     const QMap<int, Step> all = steps();
     for (auto step = all.upperBound(version); step != all.cend(); ++step) {
         beginTransaction(db);
-        QSqlQuery query(db);
-        const auto fail = [&](const QString &statement) {
-            const QSqlError error = query.lastError();
-            query = QSqlQuery();
+        try {
+            applyStep(db, step.key(), *step, version, engine);
+        } catch (...) {
             db.rollback();
-            throw CatalogueError(QStringLiteral("%1 (%2_%3: %4)")
-                                     .arg(CatalogueError::textOf(error),
-                                          QStringLiteral("%1").arg(step.key(), 4, 10, QLatin1Char('0')), step->name,
-                                          statement.left(80)));
-        };
-        QStringList statements;
-        if (!hasTable(db, versionTable)) {
-            statements << QStringLiteral("CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL)");
-            if (version == 1)
-                statements << QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (1, 'schema')");
+            throw;
         }
-        statements << SqlScript::statements(script(step.key(), engine));
-        for (const QString &statement : std::as_const(statements)) {
-            if (!query.exec(statement))
-                fail(statement);
-        }
-        const QString record = QStringLiteral("INSERT INTO schema_migrations (version, name) VALUES (?, ?)");
-        if (!query.prepare(record))
-            fail(record);
-        query.addBindValue(step.key());
-        query.addBindValue(step->name);
-        if (!query.exec())
-            fail(record);
-        query = QSqlQuery();
         commitTransaction(db);
+        version = step.key();
+    }
+}
+
+void applyPending(QSqlDatabase db)
+{
+    const Engine engine = engineOf(db);
+    int version = appliedVersion(db);
+    const QMap<int, Step> all = steps();
+    for (auto step = all.upperBound(version); step != all.cend(); ++step) {
+        applyStep(db, step.key(), *step, version, engine);
         version = step.key();
     }
 }

@@ -15,8 +15,11 @@ namespace kvartson {
 // shared file of the same number (either may be missing). Markers of the
 // form @NAME@ take each engine's words (see 0001_schema.sql).
 //
-// A catalogue file made before migrations existed has no schema_migrations
-// table: it is version 1, and is left as it is until a later step is due.
+// A catalogue file made before migrations existed, or by its owner from the
+// catalogue's table list, has no schema_migrations table: it is version 1.
+// What such a file lacks is not told by its version (a file this program
+// opened before is recorded at the latest version without anything added):
+// FileBringUp looks at its tables and adds what is missing.
 namespace Migrations {
 
 using Engine = CatalogueLocation::Engine;
@@ -33,6 +36,10 @@ QString script(int version, Engine engine);
 // Applies every step above the database's version. Throws CatalogueError
 // naming the step and the statement that failed; that step is rolled back.
 void upgrade(QSqlDatabase db);
+// The same steps inside the caller's transaction, for a caller that makes
+// further changes with them, all or none. Throws as upgrade() does and
+// leaves the rollback to the caller.
+void applyPending(QSqlDatabase db);
 
 } // namespace Migrations
 

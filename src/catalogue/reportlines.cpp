@@ -24,14 +24,16 @@ void bindValues(QSqlQuery &query, const ReportLine &line)
 } // namespace
 
 ReportLines::ReportLines(const QSqlDatabase &db)
-    : m_db(db)
+    : m_db(db),
+      m_key(db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("id") : QStringLiteral("rowid"))
 {
 }
 
 QList<ReportLine> ReportLines::all() const
 {
     QSqlQuery query = preparedStatement(
-        m_db, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, id FROM report ORDER BY id"));
+        m_db,
+        QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, %1 FROM report ORDER BY %1").arg(m_key));
     runStatement(m_db, query);
     QList<ReportLine> lines;
     while (query.next()) {
@@ -60,9 +62,10 @@ void ReportLines::insert(const ReportLine &line, ReportLine *stored)
 {
     // The key comes back from the statement itself: a server's driver knows
     // no last inserted row of its own.
-    QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-        "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?) "
-        "RETURNING id"));
+    QSqlQuery query = preparedStatement(
+        m_db, returningRowKey(QStringLiteral("INSERT INTO report (n, description, code, kol, cena, summa, cenap) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                              m_key));
     bindValues(query, line);
     runStatement(m_db, query);
     const qint64 id = query.next() ? query.value(0).toLongLong() : 0;
@@ -84,7 +87,7 @@ void ReportLines::update(const ReportLine &line)
 {
     QSqlQuery query = preparedStatement(m_db, QStringLiteral(
         "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
-        "WHERE id = ?"));
+        "WHERE %1 = ?").arg(m_key));
     bindValues(query, line);
     query.addBindValue(line.id);
     runStatement(m_db, query);
@@ -103,7 +106,7 @@ void ReportLines::updateAll(const QList<ReportLine> &lines)
         // than the updates themselves.
         QSqlQuery query = preparedStatement(m_db, QStringLiteral(
             "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
-            "WHERE id = ?"));
+            "WHERE %1 = ?").arg(m_key));
         for (const ReportLine &line : lines) {
             bindValues(query, line);
             query.addBindValue(line.id);
@@ -123,7 +126,8 @@ void ReportLines::updatePrices(const QList<ReportLine> &lines)
         // One statement for every line, and only the two fields a discount
         // changes: preparing per line and binding every field cost more than
         // the updates themselves.
-        QSqlQuery query = preparedStatement(m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE id = ?"));
+        QSqlQuery query = preparedStatement(
+            m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
         for (const ReportLine &line : lines) {
             query.addBindValue(line.cena);
             query.addBindValue(line.summa);

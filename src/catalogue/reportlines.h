@@ -26,6 +26,16 @@ struct ReportLine
 // Every statement on the specification lines. Values go in as bound
 // parameters; the lines come back in the order they were appended.
 // Failures throw CatalogueError with the driver's text.
+//
+// A line is keyed by SQLite's rowid in a catalogue file, by its id on a
+// server. The users' own catalogues have no key column in report, and SQLite
+// cannot add one to a table that has rows: it would have to be made again
+// under its name, rewriting the owner's definition of it. The rowid is there
+// in every ordinary table, grows with every line appended (so it keeps the
+// lines' order), is the id itself where the program made the table (an
+// INTEGER PRIMARY KEY is the rowid), and needs nothing written into a file
+// that is opened read-only, as the command line opens it. A server's
+// catalogue is made by the program's migrations and has the id.
 class ReportLines
 {
 public:
@@ -55,6 +65,7 @@ private:
     void insert(const ReportLine &line, ReportLine *stored);
 
     QSqlDatabase m_db;
+    QString m_key; // rowid or id, see above
 };
 
 } // namespace kvartson
