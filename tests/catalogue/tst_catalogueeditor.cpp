@@ -4,6 +4,7 @@
 #include "catalogue/cataloguegrid.h"
 #include "catalogue/editortablemodel.h"
 #include "catalogue/textcollation.h"
+#include "support/editorsteps.h"
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
@@ -35,46 +36,6 @@ using namespace kvartson::test;
 namespace {
 
 using Column = EditorTableModel::Column;
-
-// What the password box looked like when it was answered.
-struct PasswordBoxSeen
-{
-    bool seen = false;
-    QString caption;
-    QString prompt;
-    QLineEdit::EchoMode echo = QLineEdit::Normal;
-    int maxLength = 0;
-    QString shownText;
-    QString okText;
-    QString cancelText;
-    bool okIsDefault = false;
-};
-
-// Answers the password box as a user does: types into its field and presses
-// a key; records what the box showed.
-[[nodiscard]] ModalSteps typePassword(const QString &password, Qt::Key key, PasswordBoxSeen &seen)
-{
-    return onModal<QInputDialog>(
-        [password, key, &seen](QInputDialog *box) {
-            auto *field = box->findChild<QLineEdit *>(QStringLiteral("PasswordText"));
-            if (!field)
-                qFatal("password field missing");
-            seen.seen = true;
-            seen.caption = box->windowTitle();
-            for (QLabel *label : box->findChildren<QLabel *>())
-                seen.prompt += label->text();
-            seen.echo = field->echoMode();
-            seen.maxLength = field->maxLength();
-            const auto buttons = box->findChild<QDialogButtonBox *>();
-            seen.okText = buttons->button(QDialogButtonBox::Ok)->text();
-            seen.cancelText = buttons->button(QDialogButtonBox::Cancel)->text();
-            seen.okIsDefault = buttons->button(QDialogButtonBox::Ok)->isDefault();
-            QTest::keyClicks(field, password);
-            seen.shownText = field->displayText();
-            QTest::keyClick(field, key);
-        },
-        {.objectName = QStringLiteral("PasswordBox")});
-}
 
 // Presses the given button of every question box that opens, recording its text.
 class QuestionAnswerer : public QObject
@@ -161,34 +122,6 @@ private:
 CatalogueEditor *editorOf(const ProgramFixture &fixture)
 {
     return fixture.find<CatalogueEditor>(QStringLiteral("f_edit"));
-}
-
-// Chooses a menu entry, answers the password box and, once the editor is on
-// screen, runs the steps and closes the editor as a user would.
-PasswordBoxSeen chooseEntry(const ProgramFixture &fixture, const QString &action, const QString &password,
-                            const std::function<void(CatalogueEditor *)> &whileOpen = {},
-                            Qt::Key key = Qt::Key_Return)
-{
-    PasswordBoxSeen seen;
-    const auto passwordBox = typePassword(password, key, seen);
-    // The steps close the editor as a user does, which may ask first and
-    // may leave it open: it is left to them.
-    const auto editorSteps = onModal<CatalogueEditor>(
-        [&](CatalogueEditor *editor) {
-            // Its shortcuts (Ctrl+F) work only once the window is active, which
-            // a slow (sanitizer) build reaches some events after showing it.
-            (void)QTest::qWaitForWindowActive(editor);
-            if (whileOpen)
-                whileOpen(editor);
-            if (editor->isVisible())
-                editor->close();
-        },
-        {.objectName = QStringLiteral("f_edit"), .closeLeftOpen = false});
-    QAction *entry = fixture.find<QAction>(action);
-    if (!entry)
-        qFatal("no menu entry %s", qPrintable(action));
-    entry->trigger();
-    return seen;
 }
 
 const QString Password = QStringLiteral("quartzline");

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/sqlscript.h"
+#include "common/usererror.h"
 #include "config_files/inifile.h"
 #include "support/testserver.h"
 
@@ -22,13 +23,18 @@ namespace kvartson::test {
 
 namespace {
 
-QString fixtureRows()
+QString fixtureText(const QString &name)
 {
     initSupportResource();
-    QFile file(QStringLiteral(":/fixture/fixture_catalogue.sql"));
+    QFile file(QStringLiteral(":/fixture/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture catalogue missing");
+        qFatal("fixture %s missing", qPrintable(name));
     return QString::fromUtf8(file.readAll());
+}
+
+QString fixtureRows()
+{
+    return fixtureText(QStringLiteral("fixture_catalogue.sql"));
 }
 
 void writeScript(const QString &path, const QString &text)
@@ -55,6 +61,35 @@ WorkingDirectory::WorkingDirectory(const QString &extraSql, bool withCatalogue)
         QFile::remove(rows);
     }
     QDir::setCurrent(m_dir.path());
+}
+
+void createExistingUserCatalogue(const QString &path, const QString &extraSql)
+{
+    if (QFile::exists(path))
+        qFatal("%s exists already", qPrintable(path));
+    const QString connectionName = QStringLiteral("existing-user-catalogue");
+    {
+        // A plain connection, as any SQLite tool makes one: no collation, no
+        // step of the program's.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot make %s", qPrintable(path));
+        try {
+            SqlScript::run(db, fixtureText(QStringLiteral("existing_catalogue.sql")) + QLatin1Char('\n')
+                                   + fixtureRows() + QLatin1Char('\n') + extraSql);
+        } catch (const UserError &error) {
+            qFatal("existing user's catalogue: %s", qPrintable(error.message()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+WorkingDirectory::WorkingDirectory(const ExistingUserCatalogue &catalogue)
+    : WorkingDirectory({}, false)
+{
+    createExistingUserCatalogue(cataloguePath(), catalogue.extraSql);
 }
 
 WorkingDirectory::WorkingDirectory(const CopyOf &source)
@@ -95,6 +130,12 @@ ProgramFixture::ProgramFixture(const QString &extraSql, bool withCatalogue)
 
 ProgramFixture::ProgramFixture(const WorkingDirectory::CopyOf &source)
     : m_dir(source)
+{
+    start();
+}
+
+ProgramFixture::ProgramFixture(const ExistingUserCatalogue &catalogue)
+    : m_dir(catalogue)
 {
     start();
 }

@@ -13,6 +13,19 @@
 
 namespace kvartson::test {
 
+// The catalogue an existing user has, instead of one the program made: the
+// tables of tests/support/existing_catalogue.sql (written from the catalogue's
+// table list alone, with the owner's own view definitions, never from the
+// program's schema), the rows of tests/support/fixture_catalogue.sql and the
+// extra SQL. Nothing of the program's is run on it.
+struct ExistingUserCatalogue
+{
+    QString extraSql;
+};
+
+// Makes such a catalogue file at the path, which must not exist yet.
+void createExistingUserCatalogue(const QString &path, const QString &extraSql = {});
+
 // A temporary working directory with a small catalogue (Data/data.sqlite made
 // from the program's schema and tests/support/fixture_catalogue.sql, plus any
 // extra SQL), made the current directory while the fixture lives.
@@ -20,6 +33,8 @@ class WorkingDirectory
 {
 public:
     explicit WorkingDirectory(const QString &extraSql = {}, bool withCatalogue = true);
+    // The same with an existing user's catalogue.
+    explicit WorkingDirectory(const ExistingUserCatalogue &catalogue);
     // A copy of a whole working directory instead (the demo's, for a test
     // that reads the catalogue a user sees).
     struct CopyOf
@@ -45,6 +60,7 @@ class ProgramFixture
 public:
     explicit ProgramFixture(const QString &extraSql = {}, bool withCatalogue = true);
     explicit ProgramFixture(const WorkingDirectory::CopyOf &source);
+    explicit ProgramFixture(const ExistingUserCatalogue &catalogue);
     // The same catalogue on the test server instead (copied there, named in
     // Data/catalogue.ini, the file removed) when engine is PostgreSQL; call
     // KVARTSON_REQUIRE_SERVER() first.

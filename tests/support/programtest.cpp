@@ -11,6 +11,11 @@ ProgramTest::ProgramTest(QString extraSql, Start start)
 {
 }
 
+ProgramTest::ProgramTest(const ExistingUserCatalogue &catalogue, Start start)
+    : m_extraSql(catalogue.extraSql), m_start(start), m_existingUserCatalogue(true)
+{
+}
+
 void ProgramTest::initTestCase()
 {
     prepareApplication();
@@ -21,7 +26,10 @@ void ProgramTest::init()
     // A class with the engine column (addEngineRows) runs on both engines.
     if (onServer())
         KVARTSON_REQUIRE_SERVER();
-    fixture = std::make_unique<ProgramFixture>(m_extraSql, currentEngine());
+    if (m_existingUserCatalogue)
+        fixture = std::make_unique<ProgramFixture>(ExistingUserCatalogue{m_extraSql});
+    else
+        fixture = std::make_unique<ProgramFixture>(m_extraSql, currentEngine());
     if (m_start == Start::Active)
         QVERIFY(fixture->activate());
     started();

@@ -24,6 +24,9 @@ public:
 
 protected:
     explicit ProgramTest(QString extraSql = {}, Start start = Start::Active);
+    // Each case on an existing user's catalogue instead of one the program
+    // made (see ExistingUserCatalogue).
+    explicit ProgramTest(const ExistingUserCatalogue &catalogue, Start start = Start::Active);
 
     // Runs for each case once its program is up, before the case.
     virtual void started() {}
@@ -40,6 +43,7 @@ private slots:
 private:
     QString m_extraSql;
     Start m_start;
+    bool m_existingUserCatalogue = false;
 };
 
 } // namespace kvartson::test
