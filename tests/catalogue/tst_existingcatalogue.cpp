@@ -156,7 +156,7 @@ class ExistingCatalogueTest : public ProgramTest
     Q_OBJECT
 
 public:
-    ExistingCatalogueTest() : ProgramTest(ExistingUserCatalogue{}) {}
+    ExistingCatalogueTest() : ProgramTest(Start::Active, ExistingUserCatalogue{}) {}
 
 private:
     template<typename T>

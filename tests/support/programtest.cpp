@@ -11,7 +11,7 @@ ProgramTest::ProgramTest(QString extraSql, Start start)
 {
 }
 
-ProgramTest::ProgramTest(const ExistingUserCatalogue &catalogue, Start start)
+ProgramTest::ProgramTest(Start start, const ExistingUserCatalogue &catalogue)
     : m_extraSql(catalogue.extraSql), m_start(start), m_existingUserCatalogue(true)
 {
 }

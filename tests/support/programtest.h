@@ -26,7 +26,7 @@ protected:
     explicit ProgramTest(QString extraSql = {}, Start start = Start::Active);
     // Each case on an existing user's catalogue instead of one the program
     // made (see ExistingUserCatalogue).
-    explicit ProgramTest(const ExistingUserCatalogue &catalogue, Start start = Start::Active);
+    ProgramTest(Start start, const ExistingUserCatalogue &catalogue);
 
     // Runs for each case once its program is up, before the case.
     virtual void started() {}
