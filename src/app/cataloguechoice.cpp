@@ -52,6 +52,10 @@ CatalogueChoice CatalogueChoice::of(const QString &workingDirectory, const QStri
             throw refuse(QStringLiteral("не указан сервер (host)"));
         if (server.database.isEmpty())
             throw refuse(QStringLiteral("не указана база данных (database)"));
+        server.sslmode = settings.readString(section, QStringLiteral("sslmode")).trimmed();
+        if (!server.sslmode.isEmpty() && !CatalogueLocation::sslModes().contains(server.sslmode))
+            throw refuse(QStringLiteral("неверный sslmode «%1», допустимы: %2")
+                             .arg(server.sslmode, CatalogueLocation::sslModes().join(QStringLiteral(", "))));
         if (settings.hasKey(section, QStringLiteral("password")))
             throw refuse(QStringLiteral("пароль здесь не хранится (PGPASSWORD или ~/.pgpass)"));
         choice.location = server;

@@ -8,7 +8,7 @@ namespace kvartson {
 
 // Where the program finds its catalogue, first found first: the command
 // line's --catalogue (a postgresql:// URL or a file), the [server] section of
-// Data/catalogue.ini (host, port, database, user; never a password), or else
+// Data/catalogue.ini (host, port, database, user, sslmode; never a password), or else
 // Data/data.sqlite, as always.
 struct CatalogueChoice
 {

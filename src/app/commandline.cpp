@@ -41,6 +41,7 @@ const QString discountOption = QStringLiteral("discount");
 const QString formatOption = QStringLiteral("format");
 const QString catalogueOption = QStringLiteral("catalogue");
 const QString circuitOption = QStringLiteral("circuit");
+const QString desktopOption = QStringLiteral("desktop");
 
 struct FormatName
 {
@@ -175,6 +176,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.addOption({formatOption, QString(), QStringLiteral("format")});
     parser.addOption({catalogueOption, QString(), QStringLiteral("location")});
     parser.addOption({circuitOption, QString(), QStringLiteral("file")});
+    parser.addOption({desktopOption, QString()});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
     parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QString()});
     const bool parsed = parser.parse(arguments);
@@ -193,6 +195,21 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     }
     const bool asked = parser.isSet(specificationOption) || parser.isSet(outputOption)
         || parser.isSet(discountOption) || parser.isSet(formatOption) || parser.isSet(circuitOption);
+    if (parser.isSet(desktopOption)) {
+        if (asked) {
+            command.action = Action::Refused;
+            command.fault = QStringLiteral("--%1 только для окна программы; спецификацию делают в рабочей папке")
+                                .arg(desktopOption);
+            return command;
+        }
+        if (parser.positionalArguments().size() > 1) {
+            command.action = Action::Refused;
+            command.fault = QStringLiteral("--%1: открывается один файл конфигурации").arg(desktopOption);
+            return command;
+        }
+        command.desktop = true;
+        command.openedFile = parser.positionalArguments().value(0);
+    }
     if (!asked) {
         // The window takes whatever else it is given, as it always did.
         if (parser.isSet(QStringLiteral("help")))
@@ -254,6 +271,10 @@ QString CommandLine::helpText()
         "Использование:\n"
         "  kvartson [--catalogue КАТАЛОГ]\n"
         "      окно программы\n"
+        "  kvartson --desktop [ФАЙЛ.hpk]\n"
+        "      окно программы, как его открывает меню: рабочая папка\n"
+        "      $XDG_DATA_HOME/kvartson (обычно ~/.local/share/kvartson), при первом\n"
+        "      запуске она готовится из демонстрационной или для сервера каталога\n"
         "  kvartson --specification ФАЙЛ.hpk --output ФАЙЛ [--discount ПРОЦЕНТ] [--format ФОРМАТ]\n"
         "           [--catalogue КАТАЛОГ]\n"
         "      спецификация без окна и без экрана\n"

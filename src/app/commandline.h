@@ -22,6 +22,11 @@ struct CommandLine
     QString format;        // --format, as typed; empty when not given
     QString catalogue;     // --catalogue: a server's URL or a file; empty for Data/
     QString fault;         // why the command line is refused
+    // --desktop: the working directory is the user's data folder (see
+    // desktopstart), as the menu entry starts the window; a configuration
+    // file given after it opens in the window.
+    bool desktop = false;
+    QString openedFile;
 
     // The arguments as the process got them, the program's name first.
     static CommandLine parse(const QStringList &arguments);

@@ -2,6 +2,9 @@
 
 #include "app/cataloguelock.h"
 #include "app/commandline.h"
+#include "app/configurationcommands.h"
+#include "app/desktopstart.h"
+#include "app/firststartdialog.h"
 #include "app/mainwindow.h"
 #include "app/windows.h"
 #include "common/errorguard.h"
@@ -9,7 +12,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -60,6 +65,9 @@ void setUpApplication()
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Кварцон"));
     QApplication::setApplicationDisplayName(QString());
+    // The menu entry's name: its icon and name go with the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.kvartson.Kvartson"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kvartson")));
     // The platform's interface font at the program's 8 points.
     QFont font = QApplication::font();
     font.setPointSize(8);
@@ -122,6 +130,21 @@ int runCommand(int argc, char *argv[], const CommandLine &command)
 
 } // namespace
 
+bool enterDesktopWorkingDirectory()
+{
+    const QString folder = desktopstart::workingDirectory();
+    if (!desktopstart::isSetUp(folder)) {
+        FirstStartDialog dialog(folder, desktopstart::demoDirectory(QCoreApplication::applicationDirPath()));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    if (!QDir::setCurrent(folder)) {
+        showError(nullptr, QStringLiteral("Не удалось открыть рабочую папку «%1»").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    return true;
+}
+
 int runProgram(int argc, char *argv[])
 {
     const CommandLine command = CommandLine::parse(argumentsOf(argc, argv));
@@ -130,6 +153,12 @@ int runProgram(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setUpApplication();
+
+    // A file to open is named from where the program was started.
+    const QString openedFile =
+        command.openedFile.isEmpty() ? QString() : QFileInfo(command.openedFile).absoluteFilePath();
+    if (command.desktop && !enterDesktopWorkingDirectory())
+        return 0;
 
     // A server keeps each user's lists apart: no lock there.
     const CatalogueChoice choice = CatalogueChoice::of(QDir::currentPath(), command.catalogue);
@@ -151,6 +180,10 @@ int runProgram(int argc, char *argv[])
 
     Program program(command.catalogue);
     program.start();
+    if (!openedFile.isEmpty()) {
+        MainWindow *main = program.mainWindow();
+        guarded(main, [&] { main->configurationCommands()->openFile(openedFile); });
+    }
     return app.exec();
 }
 

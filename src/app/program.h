@@ -35,6 +35,11 @@ private:
 // the "C" locale.
 void setUpApplication();
 
+// `kvartson --desktop`: makes the user's data folder the working directory,
+// after the first-start dialog f_firststart has set it up when it is new.
+// False when the user cancelled or the folder cannot be used (said in a box).
+bool enterDesktopWorkingDirectory();
+
 // The whole program: what main() calls.
 int runProgram(int argc, char *argv[]);
 

@@ -45,7 +45,10 @@ void pointAtServer(QSqlDatabase &db, const CatalogueLocation &location)
     db.setPort(location.port);
     db.setDatabaseName(location.database);
     db.setUserName(location.user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kvartson"));
+    QString options = QStringLiteral("connect_timeout=10;application_name=kvartson");
+    if (!location.sslmode.isEmpty())
+        options += QStringLiteral(";sslmode=") + location.sslmode;
+    db.setConnectOptions(options);
 }
 
 } // namespace

@@ -14,6 +14,14 @@ CatalogueLocation CatalogueLocation::file(const QString &path)
     return location;
 }
 
+const QStringList &CatalogueLocation::sslModes()
+{
+    static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes;
+}
+
 bool CatalogueLocation::looksLikeUrl(const QString &text)
 {
     return text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kvartson {
 
@@ -17,6 +18,9 @@ struct CatalogueLocation
     int port = 5432;
     QString database;
     QString user;
+    // libpq's sslmode (disable … verify-full); empty leaves it to libpq
+    // (PGSSLMODE, or else "prefer").
+    QString sslmode;
 
     static CatalogueLocation file(const QString &path);
     // postgresql://user@host:port/db (port and user optional). Throws
@@ -24,6 +28,8 @@ struct CatalogueLocation
     // would end up in shell histories and process lists.
     static CatalogueLocation fromUrl(const QString &url);
     static bool looksLikeUrl(const QString &text);
+    // The values libpq takes for sslmode.
+    static const QStringList &sslModes();
 
     bool isServer() const { return engine == Engine::PostgreSQL; }
     // The server's URL, or the file's path: for messages and for the
