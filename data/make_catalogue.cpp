@@ -6,6 +6,8 @@
 // copies a whole catalogue between a file and a PostgreSQL server, either
 // way (each a file or postgresql://user@host:port/db): the schema by the
 // program's migrations, the rows with their keys, the key sequences.
+// Installed, the tool is called kvartson-catalogue; its messages name it as
+// it was called.
 #include "catalogue_generator.h"
 
 #include "catalogue/catalogue.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -24,10 +27,20 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    const QByteArray name = QFileInfo(app.arguments().constFirst()).fileName().toLocal8Bit();
+    const auto usage = [&name](std::FILE *to) {
+        std::fprintf(to,
+                     "usage: %s [--rows N] <catalogue.sqlite> <rows.sql>...\n"
+                     "       %s --copy <from> <to> (a file or postgresql://user@host:port/db)\n",
+                     name.constData(), name.constData());
+    };
+    if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        usage(stdout);
+        return 0;
+    }
     if (!args.isEmpty() && args.first() == QLatin1String("--copy")) {
         if (args.size() != 3) {
-            std::fputs("usage: make_catalogue --copy <from> <to> (a file or postgresql://user@host:port/db)\n",
-                       stderr);
+            usage(stderr);
             return 2;
         }
         const auto locationOf = [](const QString &text) {
@@ -37,7 +50,7 @@ int main(int argc, char *argv[])
         try {
             kvartson::CatalogueCopy::copy(locationOf(args.at(1)), locationOf(args.at(2)));
         } catch (const kvartson::UserError &error) {
-            std::fprintf(stderr, "make_catalogue: %s\n", qPrintable(error.message()));
+            std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(error.message()));
             return 1;
         }
         return 0;
@@ -47,15 +60,13 @@ int main(int argc, char *argv[])
         bool ok = false;
         rows = args.at(1).toInt(&ok);
         if (!ok || rows < 1000 || rows > 1000000) {
-            std::fputs("make_catalogue: --rows takes a number from 1000 to 1000000\n", stderr);
+            std::fprintf(stderr, "%s: --rows takes a number from 1000 to 1000000\n", name.constData());
             return 2;
         }
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        std::fputs("usage: make_catalogue [--rows N] <catalogue.sqlite> <rows.sql>...\n"
-                   "       make_catalogue --copy <from> <to>\n",
-                   stderr);
+        usage(stderr);
         return 2;
     }
     const QString target = args.takeFirst();
@@ -76,7 +87,7 @@ int main(int argc, char *argv[])
             QSqlDatabase::removeDatabase(connection);
         }
     } catch (const kvartson::UserError &error) {
-        std::fprintf(stderr, "make_catalogue: %s\n", qPrintable(error.message()));
+        std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(error.message()));
         QFile::remove(target);
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
+#include "support/testfiles.h"
 #include "support/testserver.h"
 
 #include <QComboBox>
@@ -29,12 +30,6 @@ using namespace kvartson;
 using namespace kvartson::test;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList filesBelow(const QString &folder)
 {

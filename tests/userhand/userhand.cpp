@@ -8,8 +8,16 @@
 //                                    (Ok, Yes, No, Cancel), else its default one
 //   window<TAB><caption>             the main window is on screen; with
 //                                    KVARTSON_HAND_QUIT=1 the program then ends
+//   folder<TAB><path>                with KVARTSON_HAND_PAGE=1, after the
+//   motor<TAB><text>                 window: the working directory and the
+//                                    motor list's whole text (its tooltip)
+//   dialog<TAB>f_firststart          the first start's question; the choice
+//                                    KVARTSON_HAND_CHOICE names (an objectName)
+//                                    is clicked, then "ОК"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QGenericPlugin>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,13 +53,38 @@ private:
                 answer(box);
                 return;
             }
+            if (window->objectName() == QLatin1String("f_firststart") && !m_firstStartSeen) {
+                m_firstStartSeen = true;
+                say(QStringLiteral("dialog\tf_firststart"));
+                choose(window);
+                return;
+            }
             if (window->objectName() == QLatin1String("f_main") && !m_mainSeen) {
                 m_mainSeen = true;
                 say(QStringLiteral("window\t") + window->windowTitle());
+                if (qEnvironmentVariable("KVARTSON_HAND_PAGE") == QLatin1String("1")) {
+                    say(QStringLiteral("folder\t") + QDir::currentPath());
+                    if (auto *motor = window->findChild<QWidget *>(QStringLiteral("DBLookupComboboxEh2")))
+                        say(QStringLiteral("motor\t") + motor->toolTip());
+                }
                 if (qEnvironmentVariable("KVARTSON_HAND_QUIT") == QLatin1String("1"))
                     QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
             }
         }
+    }
+
+    void choose(QWidget *window)
+    {
+        auto *choice = window->findChild<QAbstractButton *>(qEnvironmentVariable("KVARTSON_HAND_CHOICE"));
+        auto *buttons = window->findChild<QDialogButtonBox *>();
+        if (!choice || !buttons)
+            return;
+        choice->click();
+        const QPointer<QAbstractButton> ok(buttons->button(QDialogButtonBox::Ok));
+        QTimer::singleShot(0, window, [ok] {
+            if (ok)
+                ok->click();
+        });
     }
 
     void answer(QMessageBox *box)
@@ -77,6 +110,7 @@ private:
 
     QTimer m_timer;
     bool m_mainSeen = false;
+    bool m_firstStartSeen = false;
 };
 
 } // namespace
