@@ -44,6 +44,36 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// The lines of a file as Windows reads them: a line ends at CR LF, at LF or
+// at CR alone (as old Mac and some Windows tools write), and the end of the
+// last line starts no new one.
+QList<QByteArray> splitLines(const QByteArray &content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < content.size(); ++at) {
+        const char c = content.at(at);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(content.mid(start, at - start));
+        if (c == '\r' && at + 1 < content.size() && content.at(at + 1) == '\n')
+            ++at;
+        start = at + 1;
+    }
+    if (start < content.size())
+        lines.append(content.mid(start));
+    return lines;
+}
+
+// One pair of matching quotes around a value is not part of it, as for
+// GetPrivateProfileString: "text" and 'text' read as text, blanks inside kept.
+QByteArray unquoted(const QByteArray &value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 struct IniFile::Parsed
@@ -87,12 +117,7 @@ IniFile::IniFile(const QString &filePath)
 
 void IniFile::parse(const QByteArray &content)
 {
-    QList<QByteArray> lines = content.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the line end of the last line starts no new line
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArray &line : splitLines(content)) {
         if (const auto name = headerName(line)) {
             Section section;
             section.name = decode(*name);
@@ -172,19 +197,13 @@ std::optional<QString> IniFile::rawValue(const QString &section, const QString &
     if (line == found->keyLines.cend())
         return std::nullopt;
     const QByteArray &text = found->lines.at(*line);
-    return decode(text.mid(text.indexOf('=') + 1).trimmed());
+    return decode(unquoted(text.mid(text.indexOf('=') + 1).trimmed()));
 }
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    const auto value = rawValue(section, key);
-    if (!value)
-        return defaultValue;
-    // A lone carriage return inside a line reads as the blank it is written
-    // as, so that a value read and written again reads back the same.
-    QString text = *value;
-    return text.replace(u'\r', u' ');
+    return rawValue(section, key).value_or(defaultValue);
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const

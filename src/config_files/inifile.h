@@ -12,8 +12,10 @@ namespace kvartson {
 
 // An INI file read and written the way the users' existing files expect:
 // Windows private-profile rules. Section and key names are compared without
-// letter case, values are trimmed, integers are decimal or hexadecimal and
-// 32-bit, text is Windows-1251 and lines end in CRLF. Writing goes key by key,
+// letter case, values are trimmed and one pair of matching quotes around them
+// is taken off, integers are decimal or hexadecimal and 32-bit, text is
+// Windows-1251, a line ends at CR LF, LF or CR alone and is written with
+// CR LF. Writing goes key by key,
 // so that every line this program does not write stays exactly as it was,
 // byte for byte, and a changed file replaces the old one only when it is
 // complete. No widget is involved, so the dimension tables, the configuration

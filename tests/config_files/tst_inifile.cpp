@@ -79,6 +79,32 @@ private slots:
         QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x01]=\x00\r\n[a\x00]\n\x80=\x90", 17)
                                          << "a" << "k" << true << "-7";
         QTest::newRow("header without closing bracket") << QByteArray("[a\r\nk=3\r\n") << "a" << "k" << true << "3";
+
+        // As Windows' private-profile functions read what its tools write:
+        // a carriage return alone ends a line, and one pair of matching
+        // quotes around a value is not part of it.
+        const QByteArray crOnly = "[motor]\rvolt=3\rtype=12\r\r[pump]\rgr=\"2\"\rname='Насос'\r";
+        QTest::newRow("CR only: first section") << crOnly << "motor" << "type" << true << "12";
+        QTest::newRow("CR only: section after a blank line") << crOnly << "pump" << "gr" << true << "2";
+        QTest::newRow("CR only: no line end at the end") << QByteArray("[a]\rk=4") << "a" << "k" << true << "4";
+        QTest::newRow("CR only: text") << QByteArray("[v]\rvv1=24 V\rvv2=x\r") << "v" << "vv1" << false << "24 V";
+        QTest::newRow("line ends mixed") << QByteArray("[a]\r\nx=1\ry=2\nk=5\r\n") << "a" << "k" << true << "5";
+        QTest::newRow("CR LF is one line end") << QByteArray("[a]\r\n\r\nk=6\r\n") << "a" << "k" << true << "6";
+        QTest::newRow("double quotes") << QByteArray("[v]\r\nvv1=\"24 V DC\"\r\n") << "v" << "vv1" << false << "24 V DC";
+        QTest::newRow("single quotes") << QByteArray("[v]\r\nvv1='24 V DC'\r\n") << "v" << "vv1" << false << "24 V DC";
+        QTest::newRow("blanks inside quotes kept")
+            << QByteArray("[v]\r\nvv1 = \" 24 V \" \r\n") << "v" << "vv1" << false << " 24 V ";
+        QTest::newRow("empty quotes") << QByteArray("[v]\r\nvv1=\"\"\r\n") << "v" << "vv1" << false << "";
+        QTest::newRow("only one pair") << QByteArray("[v]\r\nvv1=\"\"a\"\"\r\n") << "v" << "vv1" << false << "\"a\"";
+        QTest::newRow("quotes that do not match") << QByteArray("[v]\r\nvv1=\"a'\r\n") << "v" << "vv1" << false << "\"a'";
+        QTest::newRow("a quote at one end") << QByteArray("[v]\r\nvv1=\"a\r\n") << "v" << "vv1" << false << "\"a";
+        QTest::newRow("a lone quote") << QByteArray("[v]\r\nvv1=\"\r\n") << "v" << "vv1" << false << "\"";
+        QTest::newRow("quotes inside") << QByteArray("[v]\r\nvv1=a \"b\" c\r\n") << "v" << "vv1" << false << "a \"b\" c";
+        QTest::newRow("quoted number") << QByteArray("[a]\r\nk=\"42\"\r\n") << "a" << "k" << true << "42";
+        QTest::newRow("quoted hexadecimal") << QByteArray("[a]\r\nk='$1F'\r\n") << "a" << "k" << true << "31";
+        QTest::newRow("quoted Windows-1251 text")
+            << (QByteArray("[v]\rvv1=\"") + cp1251("220 В пост.") + "\"\r") << "v" << "vv1" << false
+            << QString::fromUtf8("220 В пост.");
     }
 
     void reads()
@@ -122,6 +148,9 @@ private slots:
         QTest::newRow("a new section goes at the end, with no blank line")
             << QByteArray("[other]\r\nk=v\r\n")
             << QByteArray("[other]\r\nk=v\r\n[motor]\r\ntype=12\r\n");
+        QTest::newRow("CR file written with CRLF, quotes kept")
+            << QByteArray("[other]\rk=\"v\"\r[motor]\rtype=1\r")
+            << QByteArray("[other]\r\nk=\"v\"\r\n[motor]\r\ntype=12\r\n");
         QTest::newRow("LF file written with CRLF")
             << QByteArray("[other]\nk=v\n[motor]\ntype=1\n")
             << QByteArray("[other]\r\nk=v\r\n[motor]\r\ntype=12\r\n");
@@ -176,6 +205,10 @@ private slots:
         ini.writeInteger("v", "vk1", 1);
         ini.save();
         QCOMPARE(test::bytesOf(path), QByteArray("[v]\r\nvv1=a  b c\r\nvk1=1\r\n"));
+        // Written as Windows writes it; read as Windows reads it.
+        ini.writeString("v", "vv1", "\"quoted\" text");
+        ini.save();
+        QCOMPARE(IniFile(path).readString("v", "vv1"), QStringLiteral("\"quoted\" text"));
     }
 
     void refusesAFileThatMayNotBeWritten_data()

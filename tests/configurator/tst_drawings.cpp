@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "catalogue/lookuplist.h"
 #include "configurator/dimensionfigures.h"
 #include "configurator/drawingpicture.h"
 #include "configurator/drawingsgroup.h"
@@ -7,6 +8,7 @@
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
 #include "support/programtest.h"
+#include "support/userinput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,6 +203,23 @@ private slots:
         QCOMPARE(small("Label27"), QStringLiteral("777"));
         QCOMPARE(large("Label1"), QStringLiteral("777"));
         QCOMPARE(small("Label28"), QStringLiteral("0"));
+    }
+
+    // A table saved by a Windows tool, with a carriage return alone at each
+    // line end and quoted values, gives its figures for the motor and the
+    // tank the user picks.
+    void aTableWithCarriageReturnLineEndsGivesItsFigures()
+    {
+        writeTables();
+        writeTable("Dims.ini", "[1]\ra10=411\rb10=\"412\"\rc10=413\rh10='414'\r\r[2]\ra10=1\r");
+        pick(fixture->find<LookupList>(QStringLiteral("DBLookupComboboxEh2")), QStringLiteral("АИР71А4 0,55 кВт 1400"));
+        pick(fixture->find<LookupList>(QStringLiteral("DBLookupComboboxEh8")), QStringLiteral("Бак 10 л"));
+        const QList<std::pair<Place, int>> places = {{{"Label27", "Label1"}, 411}, {{"Label28", "Label2"}, 412},
+                                                     {{"Label29", "Label3"}, 413}, {{"Label30", "Label4"}, 414}};
+        for (const auto &[place, value] : places) {
+            QCOMPARE(small(place.small), QString::number(value));
+            QCOMPARE(large(place.large), QString::number(value));
+        }
     }
 
     void anEmptyMotorOrTankListGivesZeroEverywhere_data()

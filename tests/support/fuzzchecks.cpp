@@ -36,6 +36,21 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A value that both begins and ends with the same quote, or with a blank,
+// does not read back as it was written: it is written as it is, as Windows
+// writes it, and reading trims the blanks and takes one pair of matching
+// quotes off. The round trips hold for every other value.
+bool changesOnReading(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar first = value.front();
+    const QChar last = value.back();
+    if (value.size() >= 2 && (first == u'"' || first == u'\'') && last == first)
+        return true;
+    return first.isSpace() || last.isSpace();
+}
+
 // Every value of the file, as "section/key" -> text, in file order.
 QList<std::pair<QString, QString>> valuesOf(const IniFile &ini)
 {
@@ -65,6 +80,18 @@ QString iniFileFault(const QByteArray &bytes)
     const QString section = sections.first();
     const QStringList keys = ini.keys(section);
     const QString key = keys.isEmpty() ? QStringLiteral("FuzzKey") : keys.first();
+
+    // The first value, written back as it reads, reads the same.
+    if (!keys.isEmpty() && !changesOnReading(ini.readString(section, key))) {
+        const QString value = ini.readString(section, key);
+        IniFile same(path);
+        same.writeString(section, key, value);
+        same.save();
+        if (IniFile(path).readString(section, key) != value)
+            return QStringLiteral("wrote back %1 to %2/%3, read back %4")
+                .arg(quoted(value), section, key, quoted(IniFile(path).readString(section, key)));
+    }
+
     const QString written = QStringLiteral("12,5 new");
     ini.writeString(section, key, written);
     ini.save();
@@ -127,6 +154,10 @@ QString configurationFileFault(const QByteArray &bytes)
         read = ConfigurationFile::read(input);
     } catch (const UserError &) {
         return {};  // not a configuration: refusing it is right
+    }
+    for (const Configuration::ValveRow &row : read.valves) {
+        if (changesOnReading(row.voltage))
+            return {};
     }
 
     // Written to a new file, and over the file it came from (keeping the
