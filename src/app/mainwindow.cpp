@@ -296,6 +296,7 @@ void MainWindow::placeGroups()
     connect(m_driveGroup, &DriveGroup::unloadingChanged, m_accessoriesGroup, &AccessoriesGroup::followUnloading);
     connect(m_tankGroup, &TankGroup::tankTypeChanged, m_accessoriesGroup, &AccessoriesGroup::fitTankType);
     connect(m_tankGroup, &TankGroup::fillerCapsChanged, m_accessoriesGroup, &AccessoriesGroup::showFirstFillerCap);
+    connect(m_tankGroup, &TankGroup::tankChanged, m_accessoriesGroup, &AccessoriesGroup::keepFillerCapRow);
     // The figures follow the motor and the tank, the drawing the tank type.
     auto refreshDimensions = [this] {
         guarded(this, [this] {

@@ -104,10 +104,13 @@ void SpecificationOrder::collect(const Configuration &c, LineOrder &into) const
     Lines lines(into);
 
     for (const Configuration::UnmatchedList &list : c.unmatched)
-        lines.leftOut(list.list, QStringLiteral("текст «%1» не совпадает ни с одной строкой списка").arg(list.text));
+        lines.leftOut(list.list, list.reason.isEmpty()
+                                     ? QStringLiteral("текст «%1» не совпадает ни с одной строкой списка").arg(list.text)
+                                     : list.reason);
 
     // A chosen component: its line, or what the user is told when its key
-    // names no catalogue row.
+    // names no catalogue row. Each list goes by its caption on the page, so
+    // that the user finds the list the message names.
     const auto chosen = [&](Component component, int key, const QString &list) -> std::optional<CatalogueItem> {
         if (key == 0)
             return std::nullopt;
@@ -125,15 +128,15 @@ void SpecificationOrder::collect(const Configuration &c, LineOrder &into) const
         return source.gaugeTableRows(kind);
     };
 
-    catalogueLine(LineOrigin::Motor, Component::Motor, c.motor, QStringLiteral("Двигатель"));
-    if (const auto starter = chosen(Component::Starter, c.starter, QStringLiteral("Пускатель"))) {
+    catalogueLine(LineOrigin::Motor, Component::Motor, c.motor, QStringLiteral("Электродвигатель"));
+    if (const auto starter = chosen(Component::Starter, c.starter, QStringLiteral("Стартер"))) {
         lines.catalogue(LineOrigin::Starter, *starter);
         if (const auto cable = source.cable())
             lines.catalogue(LineOrigin::Cable, *cable);
     }
     catalogueLine(LineOrigin::Pump, Component::Pump, c.pump, QStringLiteral("Насос"));
     catalogueLine(LineOrigin::CentralPlate, Component::CentralPlate, c.centralPlate, QStringLiteral("Центральная плита"));
-    catalogueLine(LineOrigin::ReliefValve, Component::ReliefValve, c.reliefValve, QStringLiteral("Клапан разгрузки"));
+    catalogueLine(LineOrigin::ReliefValve, Component::ReliefValve, c.reliefValve, QStringLiteral("Разгрузочный клапан"));
     if (const auto coil = chosen(Component::Coil, c.coil, QStringLiteral("Катушка"))) {
         lines.catalogue(LineOrigin::Coil, *coil);
         if (const auto socket = source.socketFor(coil->id))
@@ -155,7 +158,7 @@ void SpecificationOrder::collect(const Configuration &c, LineOrder &into) const
         for (const CatalogueItem &item : accessories(filterAccessoryKind))
             lines.set(LineOrigin::FilterAccessory, item);
     }
-    catalogueLine(LineOrigin::Coupling, Component::Coupling, c.coupling, QStringLiteral("Муфта"));
+    catalogueLine(LineOrigin::Coupling, Component::Coupling, c.coupling, QStringLiteral("Муфта соединительная"));
     if (c.valvesAndPlates) {
         catalogueLine(LineOrigin::FirstPlate, Component::Plate, c.firstPlate, QStringLiteral("Плита A01"));
         for (qsizetype i = 0; i < c.plates.size(); ++i) {

@@ -77,13 +77,15 @@ struct Configuration
     QList<PlateRow> plates;        // in list order
     QList<ValveRow> valves;        // in list order
 
-    // A list showing typed text that matches no catalogue row: its key is 0,
+    // A list showing a choice that gives no line: typed text that matches no
+    // catalogue row, or a row that another choice rules out. Its key is 0,
     // and the builder tells the user that it was left out. Files neither
     // store nor read it; applying ignores it.
     struct UnmatchedList
     {
-        QString list;  // the list's caption, "Двигатель"
-        QString text;  // what it shows
+        QString list;    // the list's caption on the page, "Электродвигатель"
+        QString text;    // what it shows
+        QString reason;  // why it gives no line; empty: its text matches no row
         friend bool operator==(const UnmatchedList &, const UnmatchedList &) = default;
     };
     QList<UnmatchedList> unmatched;

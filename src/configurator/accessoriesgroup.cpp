@@ -129,6 +129,19 @@ void AccessoriesGroup::showFirstFillerCap()
     });
 }
 
+void AccessoriesGroup::keepFillerCapRow()
+{
+    guarded(this, [this] {
+        if (!m_fillerCapList->isChosen() || m_fillerCapList->showsCurrentRow() || m_fillerCapList->key().isNull())
+            return;
+        // A cap that does not fit the new tank keeps its text and is named
+        // as left out when the specification is built.
+        const Dataset *fillerCaps = m_catalogue->dataset(QStringLiteral("gorl"));
+        if (fillerCaps->isOpen() && fillerCaps->findRow(m_fillerCapList->keyColumn(), m_fillerCapList->key()) >= 0)
+            m_fillerCapList->setKey(m_fillerCapList->key());
+    });
+}
+
 void AccessoriesGroup::followUnloading(bool unloading)
 {
     m_throttleBox->setEnabled(unloading);

@@ -42,6 +42,10 @@ public slots:
     void fitTankType(int typeKey);
     // Shows the first filler cap that fits the tank, also in a disabled list.
     void showFirstFillerCap();
+    // Another tank re-reads the filler caps onto the first that fits it: a
+    // cap the list still shows that fits too stays chosen, the dataset
+    // standing on it, so that it is saved and priced as the user sees it.
+    void keepFillerCapRow();
     // Without unloading there is no throttle.
     void followUnloading(bool unloading);
     // A specification build has re-filtered the gauges by the tank type: the

@@ -19,7 +19,7 @@ int keyOf(const LookupList *list)
 int chosenKey(const LookupList *list, const QString &caption, Configuration &configuration)
 {
     if (list->isChosen() && !list->showsCurrentRow())
-        configuration.unmatched.append({caption, list->text()});
+        configuration.unmatched.append({caption, list->text(), {}});
     return keyOf(list);
 }
 

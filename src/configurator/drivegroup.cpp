@@ -99,7 +99,16 @@ void DriveGroup::writeTo(Configuration &c) const
     c.pump = chosenKey(m_pumpList, QStringLiteral("Насос"), c);
     c.unloading = m_ui->CheckBox1->isChecked();
     c.reliefValve = c.unloading ? chosenKey(m_reliefValveList, QStringLiteral("Разгрузочный клапан"), c) : 0;
-    c.coil = c.reliefValve != 0 ? chosenKey(m_coilList, QStringLiteral("Катушка"), c) : 0;
+    if (c.reliefValve != 0) {
+        c.coil = chosenKey(m_coilList, QStringLiteral("Катушка"), c);
+    } else {
+        // A coil still shown once the relief valve is gone (a new pump group
+        // clears it) is ordered with no valve to sit on: the user is told.
+        c.coil = 0;
+        if (c.unloading && m_coilList->isChosen())
+            c.unmatched.append({QStringLiteral("Катушка"), m_coilList->text(),
+                                QStringLiteral("«%1» без разгрузочного клапана").arg(m_coilList->text())});
+    }
     const Dataset *plate = dataset("block");
     c.centralPlate = !m_ui->DBEditEh2->toPlainText().isEmpty() && plate->isOpen() && plate->currentRow() >= 0
                          ? plate->integer(QStringLiteral("id"))

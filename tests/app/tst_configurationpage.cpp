@@ -358,6 +358,9 @@ private slots:
             << QStringList{"click CheckBox3", "pick DBLookupComboboxEh7 Вертикальный"}
             << QByteArray("[tank]\r\ntype=3\r\nvolume=30\r\n[filter]\r\nenable=1\r\n[coupling]\r\ntype=0\r\n"
                           "[flow]\r\nenable=0\r\ntype=0\r\n[bracket]\r\nenable=0\r\n[sapun]\r\nenable=0\r\ntype=3\r\n");
+        QTest::newRow("another tank of the type keeps the chosen cap")
+            << QStringList{"pick DBLookupComboboxEh11 Горловина малая с фильтром", "pick DBLookupComboboxEh8 Бак 10 л"}
+            << QByteArray("[sapun]\r\nenable=1\r\ntype=2\r\n");
         QTest::newRow("group on and empty")
             << QStringList{"click CheckBox10"}
             << QByteArray("[v&p]\r\nenable=1\r\n[p]\r\ncount=0\r\n[v]\r\ncount=0\r\n");

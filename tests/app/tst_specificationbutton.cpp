@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -144,6 +146,66 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(QStringLiteral("«Электродвигатель»: текст «Мотор с Марса»")));
         QVERIFY(messages.first().contains(QStringLiteral("«Пульт выносной»: текст «Пульт на луне»")));
+    }
+
+    // Another tank of the same type takes the same caps: the cap the list
+    // still shows is the one priced, not the first of the re-read caps.
+    void aFillerCapThatStillFitsKeepsItsLine()
+    {
+        LookupList *fillerCap = list("DBLookupComboboxEh11");
+        pick(fillerCap, QStringLiteral("Горловина малая с фильтром"));
+        pick(list("DBLookupComboboxEh8"), QStringLiteral("Бак 10 л"));
+        QCOMPARE(fillerCap->text(), QStringLiteral("Горловина малая с фильтром"));
+        QVERIFY(fillerCap->showsCurrentRow());
+        QStringList messages;
+        const QString lines = build(&messages).join(QLatin1Char(' '));
+        QVERIFY2(lines.contains(QStringLiteral("T-10 x1")) && lines.contains(QStringLiteral("G-1X x1")), qPrintable(lines));
+        QVERIFY2(!lines.contains(QStringLiteral("G-1 ")), qPrintable(lines));
+        QCOMPARE(messages, QStringList());
+    }
+
+    // A new pump group clears the relief valve but leaves a coil shown: it
+    // gives no line, and the message names it with the lists left out.
+    void aCoilWithoutItsReliefValveIsNamed()
+    {
+        pick(list("DBLookupComboboxEh6"), QStringLiteral("Клапан разгрузки с электромагнитом"));
+        QCOMPARE(list("DBLookupComboboxEh14")->text(), QStringLiteral("Катушка 24 В"));
+        QVERIFY(build().join(QLatin1Char(' ')).contains(QStringLiteral("C-24 x1")));
+        pick(list("DBLookupComboboxEh4"), QStringLiteral("Группа 2"));
+        QCOMPARE(list("DBLookupComboboxEh6")->text(), QString());
+        QCOMPARE(list("DBLookupComboboxEh14")->text(), QStringLiteral("Катушка 24 В"));
+        QStringList messages;
+        const QString lines = build(&messages).join(QLatin1Char(' '));
+        QVERIFY2(!lines.contains(QStringLiteral("C-24")) && !lines.contains(QStringLiteral("RV-")), qPrintable(lines));
+        QCOMPARE(messages, QStringList({QStringLiteral("В спецификацию не вошли:\n"
+                                                       "«Катушка»: «Катушка 24 В» без разгрузочного клапана")}));
+    }
+
+    // A row gone from the catalogue since it was picked (another user, the
+    // editor) is named by the caption of its list on the page.
+    void aListWhoseRowIsGoneIsNamedAsThePageNamesIt()
+    {
+        pick(list("DBLookupComboboxEh1"), QStringLiteral("24 В"));
+        pick(list("DBLookupComboboxEh2"), QStringLiteral("Двигатель 24 В 2,2 кВт"));
+        pick(list("DBLookupComboboxEh3"), QStringLiteral("Стартер 24 В"));
+        pick(list("DBLookupComboboxEh6"), QStringLiteral("Клапан разгрузки ручной"));
+        pick(list("DBLookupComboboxEh12"), QStringLiteral("Муфта 2"));
+        const int motor = list("DBLookupComboboxEh2")->key().toInt();
+        const int coupling = list("DBLookupComboboxEh12")->key().toInt();
+        QSqlQuery remove(fixture->main()->catalogue()->database());
+        for (const QString &statement : {QStringLiteral("DELETE FROM motor WHERE id=%1").arg(motor),
+                                         QStringLiteral("DELETE FROM starter WHERE id=1"),
+                                         QStringLiteral("DELETE FROM poppetall WHERE id=1"),
+                                         QStringLiteral("DELETE FROM coupling WHERE id=%1").arg(coupling)})
+            QVERIFY2(remove.exec(statement), qPrintable(remove.lastError().text()));
+        QStringList messages;
+        build(&messages);
+        QCOMPARE(messages.size(), 1);
+        const QStringList named = messages.first().split(QLatin1Char('\n')).mid(1);
+        QStringList lists;
+        for (const QString &line : named)
+            lists << line.section(QStringLiteral("»"), 0, 0).mid(1);
+        QCOMPARE(lists, QStringList({"Электродвигатель", "Стартер", "Разгрузочный клапан", "Муфта соединительная"}));
     }
 
     // A filler cap shown for the type's first tank stays in its list when

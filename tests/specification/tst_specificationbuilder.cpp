@@ -342,13 +342,13 @@ private slots:
     void typedTextMatchingNoRowIsLeftOutAndTold()
     {
         Configuration c;
-        c.unmatched = {{QStringLiteral("Двигатель"), QStringLiteral("АИР100")}};
+        c.unmatched = {{QStringLiteral("Электродвигатель"), QStringLiteral("АИР100"), {}}};
         c.motor = 0; // the page gives no key for such a list
         const SpecificationBuild build = builder().build(c);
         QCOMPARE(stored().size(), 1);
         QCOMPARE(stored().first().code, QStringLiteral("PL-1"));
         QCOMPARE(build.leftOutMessage(),
-                 QStringLiteral("В спецификацию не вошли:\n«Двигатель»: текст «АИР100» не совпадает ни с одной "
+                 QStringLiteral("В спецификацию не вошли:\n«Электродвигатель»: текст «АИР100» не совпадает ни с одной "
                                 "строкой списка"));
     }
 
