@@ -19,6 +19,9 @@ packages=(
     pkg-config libxlsxwriter-dev libsqlite3-dev
     poppler-utils unzip python3-openpyxl
     locales
+    # Readers of the exports that we did not write: the RTF and XLSX as a
+    # word processor and a spreadsheet open them.
+    libreoffice-writer-nogui libreoffice-calc-nogui
     postgresql libpq-dev
     dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream
 )

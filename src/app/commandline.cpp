@@ -144,19 +144,21 @@ QStringList writeOutput(OutputFormat format, const report::ReportTemplate &repor
         report::exportCsv(rows, output);
         return {output};
     }
+    if (format == OutputFormat::Xlsx) {
+        report::exportXlsx(report::ReportSheet::of(reportTemplate, rows, QDate::currentDate(), circuit), output);
+        return {output};
+    }
     const report::PreparedReport prepared = report::layOut(reportTemplate, rows, QDate::currentDate(), circuit);
     switch (format) {
     case OutputFormat::Pdf:
         report::exportPdf(prepared, output);
-        break;
-    case OutputFormat::Xlsx:
-        report::exportXlsx(prepared, output);
         break;
     case OutputFormat::Rtf:
         report::exportRtf(prepared, output);
         break;
     case OutputFormat::Jpeg:
         return report::exportJpeg(prepared, output);
+    case OutputFormat::Xlsx:
     case OutputFormat::Csv:
         break;
     }

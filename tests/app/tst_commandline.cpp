@@ -446,7 +446,9 @@ private slots:
                                                  QRegularExpression::escape(money(line.summa)));
                 QVERIFY2(row.contains(QRegularExpression(pattern)), qPrintable(row));
             }
-            QVERIFY2(text.filter(QStringLiteral("Итого")).value(0).contains(money(total)), qPrintable(money(total)));
+            // With a discount the document also states the total at list prices, above.
+            QVERIFY2(text.filter(QRegularExpression(QStringLiteral("Итого(, евро| со скидкой)"))).value(0).contains(money(total)),
+                     qPrintable(money(total)));
         } else if (output.endsWith(QLatin1String(".xlsx"))) {
             const QList<QStringList> rows = xlsxRows(file);
             for (const ReportLine &line : lines) {
@@ -462,7 +464,7 @@ private slots:
                 QCOMPARE(QString::number(cells[5].toDouble(), 'f', 2), QString::number(line.summa, 'f', 2));
             }
             const auto totalRow = std::find_if(rows.begin(), rows.end(), [](const QStringList &cells) {
-                return !cells.filter(QStringLiteral("Итого")).isEmpty();
+                return !cells.filter(QRegularExpression(QStringLiteral("Итого(, евро| со скидкой)"))).isEmpty();
             });
             QVERIFY(totalRow != rows.end());
             QCOMPARE(QString::number(totalRow->last().toDouble(), 'f', 2), QString::number(total, 'f', 2));

@@ -1,3 +1,4 @@
+#include "specification/pricing.h"
 #include "specification/report/reportexport.h"
 #include "specification/report/reportexpression.h"
 #include "specification/report/reportlayout.h"
@@ -7,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +91,31 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// A device that takes the first limit bytes and refuses every write after,
+// as a disk that fills up does.
+class FillingDevice : public QIODevice
+{
+public:
+    explicit FillingDevice(qint64 limit) : m_limit(limit) { open(QIODevice::WriteOnly); }
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        if (m_written + size > m_limit) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_written += size;
+        return size;
+    }
+
+private:
+    qint64 m_limit;
+    qint64 m_written = 0;
+};
+
 } // namespace
 
 class ReportEngineTest : public QObject
@@ -102,13 +132,22 @@ private slots:
     void badTemplateIsReportedWithFileAndFault();
     void missingTemplateIsReported();
     void pdfHasTheTextNumbersAndEmbeddedFonts();
-    void xlsxHasRealCellsAndNumbers();
+    void xlsxIsOneTableWithFormulasAndWholeTexts();
+    void xlsxOfAnOpenedReportIsOneTableToo();
     void rtfIsATableWithCyrillicIntact();
+    void rtfPaginatesInAWordProcessorAsTheReport();
     void jpegHasOnePicturePerPage();
     void preparedReportOpensAsSaved();
     void exportThatCannotBeWrittenIsRefused_data();
     void exportThatCannotBeWrittenIsRefused();
     void failedExportLeavesTheOldFile();
+    void carriedDiscountIsReadFromTheLines_data();
+    void carriedDiscountIsReadFromTheLines();
+    void documentStatesTheDiscountOnlyWhenTheLinesCarryOne();
+    void writerOnADeviceThatFillsUpFails_data();
+    void writerOnADeviceThatFillsUpFails();
+    void jpegOfFewerPagesRemovesTheEarlierSetsLastPages();
+    void oversizedFilesAndPagesAreRefused();
 };
 
 void ReportEngineTest::sixtyLinesRunOverPagesWithHeaderOnEachAndTotalOnLast()
@@ -230,6 +269,8 @@ void ReportEngineTest::badTemplateIsReportedWithFileAndFault_data()
     QTest::newRow("unclosed bracket") << head + "<band kind=\"data\" height=\"5\"><text name=\"A\" width=\"9\" height=\"5\">[frxDBDataset2.n</text></band></report>"
                                       << QStringLiteral("не закрыта скобка");
     QTest::newRow("no data band") << head + "</report>" << QStringLiteral("нет полосы данных");
+    QTest::newRow("unknown visibility") << head + "<band kind=\"data\" height=\"5\"><text name=\"A\" width=\"9\" height=\"5\" visible=\"sometimes\">[DISCOUNT]</text></band></report>"
+                                        << QStringLiteral("видимость «sometimes» неизвестна");
     QTest::newRow("bad number") << head + "<band kind=\"data\" height=\"abc\"/></report>" << QStringLiteral("height=\"abc\"");
     QTest::newRow("margins eat the page") << QByteArray("<report format=\"kvartson-report\" version=\"1\"><page left=\"150\" right=\"70\"/>")
                                           << QStringLiteral("поля страницы");
@@ -292,34 +333,142 @@ void ReportEngineTest::pdfHasTheTextNumbersAndEmbeddedFonts()
                      qPrintable(fontLine));
 }
 
-void ReportEngineTest::xlsxHasRealCellsAndNumbers()
+namespace {
+
+// The sheet as openpyxl reads it: per row, each cell's column letter, what
+// is stored (a formula or a value) and the value a spreadsheet shows.
+struct XlsxCell
+{
+    QString column;
+    QVariant stored;
+    QVariant shown;
+};
+using XlsxRows = QList<QList<XlsxCell>>;
+
+XlsxRows readXlsx(const QString &path, QJsonObject *sheetFacts = nullptr)
+{
+    const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+formulas = openpyxl.load_workbook(sys.argv[1])
+values = openpyxl.load_workbook(sys.argv[1], data_only=True)
+ws, wv = formulas.active, values.active
+rows = []
+for row, shown in zip(ws.iter_rows(), wv.iter_rows()):
+    rows.append([[c.column_letter, c.value, v.value] for c, v in zip(row, shown) if c.value is not None])
+facts = {"titles": ws.print_title_rows, "footer": ws.oddFooter.right.text or "",
+         "footerLeft": ws.oddFooter.left.text or "", "filter": ws.auto_filter.ref,
+         "creator": formulas.properties.creator, "title": formulas.properties.title}
+print(json.dumps({"rows": rows, "facts": facts}, default=str))
+)");
+    QProcess python;
+    // Debian's Python, which has Debian's openpyxl, whatever else is on the path.
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    python.waitForFinished(120000);
+    const QJsonObject all = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    if (all.isEmpty())
+        qWarning() << python.readAllStandardError();
+    if (sheetFacts)
+        *sheetFacts = all.value(QStringLiteral("facts")).toObject();
+    XlsxRows rows;
+    for (const QJsonValue &row : all.value(QStringLiteral("rows")).toArray()) {
+        QList<XlsxCell> cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells.append({cell[0].toString(), cell[1].toVariant(), cell[2].toVariant()});
+        rows.append(cells);
+    }
+    return rows;
+}
+
+int rowWith(const XlsxRows &rows, const QString &text)
+{
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (const XlsxCell &cell : rows[r])
+            if (cell.stored.toString() == text)
+                return int(r);
+    return -1;
+}
+
+} // namespace
+
+// A spreadsheet user's sheet: one table under one header, whole texts,
+// numbers and formulas, the page footer where printed pages carry it.
+void ReportEngineTest::xlsxIsOneTableWithFormulasAndWholeTexts()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("spez.xlsx"));
-    const PreparedReport report = layOut(shippedTemplate(), lines(60), QDate(2026, 12, 12));
+    ReportRows rows = lines(60);
+    const QString longDescription = QStringLiteral("Гидрораспределитель с электрическим управлением, разъем DIN, кабель 5 м, "
+                                                   "ручное дублирование, исполнение для низких температур");
+    rows[2].description = longDescription;
+    rows[3].cena = 50.88; // 55.00 less 7.5 %, a price a hand-made line may carry alone
+    rows[3].cenap = 50.88;
+    rows[3].kol = 3;
+    rows[3].summa = 152.64;
+    exportXlsx(ReportSheet::of(shippedTemplate(), rows, QDate(2026, 12, 12)), path);
+
+    QJsonObject facts;
+    const XlsxRows sheet = readXlsx(path, &facts);
+    QVERIFY2(!sheet.isEmpty(), "openpyxl did not read the workbook");
+    const int header = rowWith(sheet, QStringLiteral("Описание"));
+    QVERIFY(header >= 0);
+    QCOMPARE(rowWith(sheet.mid(header + 1), QStringLiteral("Описание")), -1); // one header
+    QCOMPARE(facts.value(QStringLiteral("titles")).toString(), QStringLiteral("$%1:$%1").arg(header + 1));
+    QCOMPARE(facts.value(QStringLiteral("filter")).toString(), QStringLiteral("A%1:F%2").arg(header + 1).arg(header + 61));
+    QVERIFY2(facts.value(QStringLiteral("footer")).toString().contains(QStringLiteral("Страница &P из &N")),
+             qPrintable(facts.value(QStringLiteral("footer")).toString()));
+    QVERIFY(facts.value(QStringLiteral("footerLeft")).toString().contains(QStringLiteral("Спецификация от 12.12.2026")));
+    QVERIFY(facts.value(QStringLiteral("creator")).toString().startsWith(QStringLiteral("Кварцон")));
+
+    // The lines: one row each, right under the header, texts whole.
+    for (int i = 0; i < 60; ++i) {
+        const QList<XlsxCell> &row = sheet.value(header + 1 + i);
+        const int r = header + 2 + i;
+        QCOMPARE(row.size(), 6);
+        QCOMPARE(row[0].stored.toInt(), rows[size_t(i)].n);
+        QCOMPARE(row[1].stored.toString(), rows[size_t(i)].description);
+        QCOMPARE(row[3].stored.toInt(), rows[size_t(i)].kol);
+        QCOMPARE(row[4].stored.toDouble(), rows[size_t(i)].cena);
+        QCOMPARE(row[5].stored.toString(), QStringLiteral("=D%1*E%1").arg(r));
+        QCOMPARE(row[5].shown.toDouble(), rows[size_t(i)].summa);
+    }
+    QVERIFY(!sheet[header + 3][1].stored.toString().contains(QLatin1Char('\n')));
+    QCOMPARE(sheet[header + 4][5].shown.toDouble(), 152.64);
+
+    // Below the table, apart from it: the total as the sum of the sums.
+    QVERIFY(sheet.value(header + 61).isEmpty() || sheet.size() > header + 61);
+    const int total = rowWith(sheet, QStringLiteral("Итого, евро:"));
+    QVERIFY(total > header + 60);
+    const XlsxCell &sum = sheet[total].last();
+    QCOMPARE(sum.stored.toString(), QStringLiteral("=SUM(F%1:F%2)").arg(header + 2).arg(header + 61));
+    double expected = 0;
+    for (const ReportRow &row : rows)
+        expected += row.summa;
+    QCOMPARE(sum.shown.toDouble(), kvartson::Pricing::money(expected));
+    // No page's footer or repeated header inside the sheet.
+    for (const QList<XlsxCell> &row : sheet)
+        for (const XlsxCell &cell : row)
+            QVERIFY2(!cell.stored.toString().contains(QStringLiteral("Страница")), qPrintable(cell.stored.toString()));
+}
+
+// A report opened from its file has only its pages: the sheet is made of
+// their texts, joined again where the layout wrapped them.
+void ReportEngineTest::xlsxOfAnOpenedReportIsOneTableToo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("opened.xlsx"));
+    ReportRows rows = lines(60);
+    rows[2].description = longText(200);
+    const PreparedReport report = layOut(shippedTemplate(), rows, QDate(2026, 12, 12));
+    QVERIFY(report.pages.size() >= 2);
     exportXlsx(report, path);
-    const QString sheet = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
-    const QString strings = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
-    const QString styles = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/styles.xml")});
-    const QString core = run(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("docProps/core.xml")});
-    QVERIFY2(strings.contains(QStringLiteral("Гидрораспределитель Ду6, позиция 60")), qPrintable(strings.left(400)));
-    QVERIFY(strings.contains(QStringLiteral("Спецификация")));
-    QVERIFY(strings.contains(QStringLiteral("Итого, евро:")));
-    QVERIFY(strings.contains(QStringLiteral("ООО «Кварцон Гидравлика»")));
-    // The total and the prices are numbers, not texts.
-    QVERIFY2(sheet.contains(QStringLiteral("<v>38220</v>")), "the total is not a number cell");
-    QVERIFY(sheet.contains(QStringLiteral("<v>630</v>"))); // the price of line 60
-    QVERIFY(styles.contains(QStringLiteral("formatCode=\"#,##0.00\"")));
-    QVERIFY(styles.contains(QStringLiteral("<b/>")));
-    // Column widths from the template and the pages' breaks.
-    QVERIFY(sheet.contains(QStringLiteral("<cols>")));
-    QVERIFY2(sheet.contains(QStringLiteral("<rowBreaks count=\"%1\"").arg(report.pages.size() - 1)), qPrintable(sheet.right(600)));
-    QVERIFY(sheet.contains(QStringLiteral("<mergeCell ")));
-    QVERIFY2(core.contains(QStringLiteral("<dc:creator>Кварцон")), qPrintable(core));
-    // Every page's column header is kept as rows of the sheet.
-    QVERIFY(strings.contains(QStringLiteral("Сумма, евро")));
-    const int headerIndex = strings.left(strings.indexOf(QStringLiteral("Сумма, евро"))).count(QStringLiteral("<si>")) - 1;
-    QCOMPARE(sheet.count(QRegularExpression(QStringLiteral("t=\"s\"><v>%1</v>").arg(headerIndex))), int(report.pages.size()));
+    QJsonObject facts;
+    const XlsxRows sheet = readXlsx(path, &facts);
+    const int header = rowWith(sheet, QStringLiteral("Описание"));
+    QVERIFY(header >= 0);
+    QCOMPARE(rowWith(sheet.mid(header + 1), QStringLiteral("Описание")), -1);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(sheet.value(header + 1 + i).value(1).stored.toString(), rows[size_t(i)].description);
+    QVERIFY(facts.value(QStringLiteral("footer")).toString().contains(QStringLiteral("Страница &P из &N")));
 }
 
 void ReportEngineTest::rtfIsATableWithCyrillicIntact()
@@ -334,13 +483,70 @@ void ReportEngineTest::rtfIsATableWithCyrillicIntact()
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.contains("\\trowd"));
     QVERIFY(rtf.contains("\\cellx"));
-    QCOMPARE(rtf.count("\\page\\par"), qsizetype(report.pages.size() - 1));
+    // The word processor breaks the pages: no forced break, the header row
+    // repeats by itself, the page number is a field.
+    QVERIFY(!rtf.contains("\\page"));
+    QCOMPARE(rtf.count("\\trhdr"), qsizetype(1));
+    QVERIFY(rtf.contains("{\\footer "));
+    QVERIFY(rtf.contains("{\\field{\\*\\fldinst PAGE}"));
+    QVERIFY(rtf.contains("{\\field{\\*\\fldinst NUMPAGES}"));
     QVERIFY(rtf.contains("{\\author "));
     const QString text = kvartson::test::rtfText(rtf);
     QVERIFY2(text.contains(QStringLiteral("Гидрораспределитель Ду6, позиция 60")), qPrintable(text.left(800)));
     QVERIFY(text.contains(QStringLiteral("Итого, евро:\t38\u00A0220,00\t")));
     QVERIFY(text.contains(QStringLiteral("60\tГидрораспределитель Ду6, позиция 60\tКВ-0060\t1\t630,00\t630,00\t")));
-    QCOMPARE(text.count(QStringLiteral("№\tОписание\tКод\tК-во\tЦена, евро\tСумма, евро\t")), int(report.pages.size()));
+    QCOMPARE(text.count(QStringLiteral("№\tОписание\tКод\tК-во\tЦена, евро\tСумма, евро\t")), 1);
+}
+
+// LibreOffice, a word processor we did not write, turns each RTF into a PDF:
+// it has as many pages as ours, with every line and the page numbers.
+// (LibreOffice 7.4 does not repeat a table's header row read from RTF, as
+// Word does, so its later pages hold a line more; the page count still
+// holds for these cases.)
+void ReportEngineTest::rtfPaginatesInAWordProcessorAsTheReport()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        QFAIL("LibreOffice (soffice) is not installed: scripts/install-deps.sh installs it");
+    QTemporaryDir dir;
+    struct Case { QString name; ReportRows rows; };
+    std::vector<Case> cases;
+    for (int count : {3, 24, 31, 45, 62, 80, 97}) {
+        ReportRows rows = lines(count);
+        if (count % 2)
+            rows[size_t(count / 2)].description = longText(420); // a line of many rows
+        if (count == 45) // discounted: the summary grows by its discount rows
+            for (ReportRow &row : rows) {
+                row.cena = kvartson::Pricing::money(row.cenap * 0.9);
+                row.summa = kvartson::Pricing::lineSum(row.kol, row.cena);
+            }
+        cases.push_back({QStringLiteral("q%1").arg(count), rows});
+    }
+    QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"), dir.filePath(QStringLiteral("office"))};
+    std::vector<PreparedReport> reports;
+    for (const Case &c : cases) {
+        reports.push_back(layOut(shippedTemplate(), c.rows, QDate(2026, 12, 12)));
+        exportRtf(reports.back(), dir.filePath(c.name + QStringLiteral(".rtf")));
+        arguments << dir.filePath(c.name + QStringLiteral(".rtf"));
+    }
+    QProcess office;
+    office.start(QStringLiteral("soffice"), arguments);
+    QVERIFY(office.waitForFinished(280000));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const QString pdf = dir.filePath(QStringLiteral("office/") + cases[i].name + QStringLiteral(".pdf"));
+        QVERIFY2(QFile::exists(pdf), qPrintable(QString::fromUtf8(office.readAllStandardError())));
+        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        const PreparedReport &report = reports[i];
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(report.pages.size()))),
+                 qPrintable(cases[i].name + QStringLiteral(": ") + info.section(QLatin1Char('\n'), 0, 12)));
+        // Every line is there.
+        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const ReportRow &row : cases[i].rows)
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("(^|\\n)\\s*%1\\s+\\S").arg(row.n))),
+                     qPrintable(QStringLiteral("%1: line %2").arg(cases[i].name).arg(row.n)));
+        QVERIFY(text.contains(QStringLiteral("Страница %1 из %1").arg(report.pages.size())));
+    }
 }
 
 void ReportEngineTest::jpegHasOnePicturePerPage()
@@ -450,6 +656,183 @@ void ReportEngineTest::failedExportLeavesTheOldFile()
     exportPdf(layOut(shippedTemplate(), lines(3)), pdf);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QVERIFY(old.read(5) == QByteArray("%PDF-"));
+}
+
+void ReportEngineTest::carriedDiscountIsReadFromTheLines_data()
+{
+    QTest::addColumn<QList<double>>("listPrices");
+    QTest::addColumn<QList<double>>("prices");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("list prices") << QList<double>{55, 100, 12.345} << QList<double>{55, 100, 12.345} << 0.0;
+    QTest::newRow("7.5 %") << QList<double>{55, 100, 33.33} << QList<double>{50.88, 92.5, 30.83} << 7.5;
+    QTest::newRow("10 %") << QList<double>{55, 0, 19.99} << QList<double>{49.5, 0, 17.99} << 10.0;
+    QTest::newRow("a third") << QList<double>{1234.56, 999.99} << QList<double>{823.04, 666.66} << 33.333;
+    QTest::newRow("everything off") << QList<double>{55, 100} << QList<double>{0, 0} << 100.0;
+    QTest::newRow("a credit line") << QList<double>{100, -20} << QList<double>{90, -18} << 10.0;
+    // A hand-made line at its full price among lines less 10 %: the share
+    // the total lies below the list total.
+    QTest::newRow("mixed") << QList<double>{100, 100} << QList<double>{90, 100} << 5.0;
+    QTest::newRow("no priced line") << QList<double>{0} << QList<double>{0} << 0.0;
+}
+
+void ReportEngineTest::carriedDiscountIsReadFromTheLines()
+{
+    QFETCH(QList<double>, listPrices);
+    QFETCH(QList<double>, prices);
+    QFETCH(double, percent);
+    ReportRows rows;
+    for (qsizetype i = 0; i < listPrices.size(); ++i) {
+        ReportRow row = line(int(i) + 1, QStringLiteral("Позиция"), 1, prices[i]);
+        row.cenap = listPrices[i];
+        rows.push_back(row);
+    }
+    QCOMPARE(carriedDiscount(rows), percent);
+}
+
+// The customer reads the discount on the quote: the total at list prices,
+// "Скидка N %" and the total after it; without a discount only the total.
+void ReportEngineTest::documentStatesTheDiscountOnlyWhenTheLinesCarryOne()
+{
+    ReportRows rows = lines(3); // 1 x 10.50 + 2 x 21.00 ... at list prices
+    const PreparedReport plain = layOut(shippedTemplate(), rows, QDate(2026, 12, 12));
+    const QStringList plainSummary = itemsOf(plain.pages.back(), BandKind::Summary);
+    QVERIFY2(plainSummary.contains(QStringLiteral("Итого, евро:")), qPrintable(plainSummary.join(QLatin1Char('|'))));
+    for (const QString &text : plainSummary)
+        QVERIFY2(!text.contains(QStringLiteral("Скидка")) && !text.contains(QStringLiteral("прайсу")), qPrintable(text));
+
+    for (ReportRow &row : rows) {
+        row.cena = kvartson::Pricing::money(row.cenap * 0.925);
+        row.summa = kvartson::Pricing::lineSum(row.kol, row.cena);
+    }
+    const PreparedReport discounted = layOut(shippedTemplate(), rows, QDate(2026, 12, 12));
+    const QStringList summary = itemsOf(discounted.pages.back(), BandKind::Summary);
+    const QString joined = summary.join(QLatin1Char('|'));
+    QVERIFY2(summary.contains(QStringLiteral("Скидка 7,5 %")), qPrintable(joined));
+    QVERIFY2(summary.contains(QStringLiteral("Итого по прайсу, евро:")), qPrintable(joined));
+    QVERIFY2(summary.contains(QStringLiteral("Итого со скидкой, евро:")), qPrintable(joined));
+    QVERIFY(!summary.contains(QStringLiteral("Итого, евро:")));
+    double list = 0;
+    double total = 0;
+    for (const ReportRow &row : rows) {
+        list += row.kol * row.cenap;
+        total += row.summa;
+    }
+    QVERIFY2(summary.contains(formatNumber(list, QStringLiteral("#,##0.00"))), qPrintable(joined));
+    QVERIFY2(summary.contains(formatNumber(total, QStringLiteral("#,##0.00"))), qPrintable(joined));
+
+    // Without a discount the rows of the discount close up: the terms stand
+    // where they stood before the discount rows were added.
+    const auto termsTop = [](const PreparedReport &report) {
+        for (const LaidText &item : report.pages.back().items)
+            if (item.text().startsWith(QStringLiteral("Цены указаны")))
+                return item.rect.top() - item.bandTop;
+        return -1.0;
+    };
+    QCOMPARE(termsTop(plain), 11.0);
+    QCOMPARE(termsTop(discounted), 25.0);
+}
+
+void ReportEngineTest::writerOnADeviceThatFillsUpFails_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    for (const char *kind : {"pdf", "rtf", "xlsx", "kprep"})
+        for (qint64 limit : {qint64(0), qint64(100), qint64(4000)})
+            QTest::addRow("%s after %lld bytes", kind, limit) << QString::fromLatin1(kind) << limit;
+}
+
+void ReportEngineTest::writerOnADeviceThatFillsUpFails()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    const PreparedReport report = layOut(shippedTemplate(), lines(60));
+    const QString name = QStringLiteral("/home/менеджер/quote.") + kind;
+    FillingDevice device(limit);
+    try {
+        if (kind == QLatin1String("pdf"))
+            writePdf(report, device, name);
+        else if (kind == QLatin1String("rtf"))
+            writeRtf(report, device, name);
+        else if (kind == QLatin1String("xlsx"))
+            writeXlsx(ReportSheet::of(shippedTemplate(), lines(60)), device, name);
+        else
+            writePrepared(report, device, name);
+        QFAIL("a write that did not go through passed for a written file");
+    } catch (const ReportError &error) {
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(name)), qPrintable(error.message()));
+    }
+    QVERIFY(device.written() <= limit);
+
+    // The same writer on a device with room enough succeeds.
+    FillingDevice roomy(100 * 1024 * 1024);
+    if (kind == QLatin1String("pdf"))
+        writePdf(report, roomy, name);
+    else if (kind == QLatin1String("rtf"))
+        writeRtf(report, roomy, name);
+    else if (kind == QLatin1String("xlsx"))
+        writeXlsx(ReportSheet::of(shippedTemplate(), lines(60)), roomy, name);
+    else
+        writePrepared(report, roomy, name);
+    QVERIFY(roomy.written() > limit);
+}
+
+void ReportEngineTest::jpegOfFewerPagesRemovesTheEarlierSetsLastPages()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.jpg"));
+    const PreparedReport three = layOut(shippedTemplate(), lines(90));
+    const int pages = int(three.pages.size());
+    QVERIFY(pages >= 3 && pages < 8);
+    exportJpeg(three, path, 30);
+    // Someone else's file of a like name, past a gap, stays.
+    QFile other(dir.filePath(QStringLiteral("q-9.jpg")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("another picture");
+    other.close();
+    QCOMPARE(staleJpegPageFiles(path, 1), jpegPageFiles(path, pages).mid(1));
+    QCOMPARE(staleJpegPageFiles(path, pages), QStringList());
+
+    const PreparedReport one = layOut(shippedTemplate(), lines(3));
+    QCOMPARE(exportJpeg(one, path, 30), QStringList{path});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"q-9.jpg", "q.jpg"}));
+    QCOMPARE(QImageReader(path).size(), QSize(248, 351));
+}
+
+void ReportEngineTest::oversizedFilesAndPagesAreRefused()
+{
+    QTemporaryDir dir;
+    // Files larger than any template or prepared report: refused unread.
+    for (const QString &name : {QStringLiteral("spez.ktpl"), QStringLiteral("spez.kprep")}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<report format=\"kvartson-report\" version=\"1\">");
+        QVERIFY(file.resize(largestReportFile + 1));
+        file.close();
+        try {
+            if (name.endsWith(QLatin1String("ktpl")))
+                ReportTemplate::load(file.fileName());
+            else
+                openPrepared(file.fileName());
+            QFAIL("an oversized file was read");
+        } catch (const ReportError &error) {
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(file.fileName())), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QStringLiteral("слишком велик")), qPrintable(error.message()));
+        }
+    }
+
+    // A page larger than a JPEG can hold: a message, and no file written.
+    ReportTemplate huge = shippedTemplate();
+    huge.page.size = QSizeF(10000, 10000);
+    const PreparedReport report = layOut(huge, lines(3));
+    const QString path = dir.filePath(QStringLiteral("huge.jpg"));
+    try {
+        exportJpeg(report, path);
+        QFAIL("a page of 10 m was drawn into a JPEG");
+    } catch (const ReportError &error) {
+        QVERIFY2(error.message().contains(QDir::toNativeSeparators(path)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QStringLiteral("слишком велика")), qPrintable(error.message()));
+    }
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(ReportEngineTest)

@@ -144,6 +144,8 @@ private slots:
     void findReachesEveryLine();
     void saveDialogAsksBeforeReplacingAFile_data();
     void saveDialogAsksBeforeReplacingAFile();
+    void jpegExportAsksBeforeRemovingTheEarlierSetsPages_data();
+    void jpegExportAsksBeforeRemovingTheEarlierSetsPages();
     void preparedReportSavedAndOpenedThroughTheDialogs();
     void printsEveryPageOrARangeToAPdfFile_data();
     void printsEveryPageOrARangeToAPdfFile();
@@ -364,6 +366,52 @@ void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile()
     } else {
         QVERIFY(dialogStayed);
         QCOMPARE(test::bytesOf(target), QByteArray("old contents"));
+    }
+}
+
+void ReportPreviewTest::jpegExportAsksBeforeRemovingTheEarlierSetsPages_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("yes writes the one page and removes the old ones") << true;
+    QTest::newRow("no leaves the old set") << false;
+}
+
+// A one-page JPEG over an earlier three-page set of the same name: after the
+// dialog's own question on q.jpg, the user is asked about q-2.jpg and q-3.jpg,
+// which would otherwise pass for pages of the new quote.
+void ReportPreviewTest::jpegExportAsksBeforeRemovingTheEarlierSetsPages()
+{
+    QFETCH(bool, agree);
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString target = QDir::current().filePath(QStringLiteral("q.jpg"));
+    for (const char *name : {"q.jpg", "q-2.jpg", "q-3.jpg"})
+        writeFile(QDir::current().filePath(QLatin1String(name)), "old page");
+    QStringList questions;
+    QVERIFY(previewWith(lines(5), [&](ReportPreview *preview) {
+        std::optional<ModalSteps> ours;
+        const auto dialogsQuestion = onModal<QMessageBox>([&](QMessageBox *box) {
+            questions << box->text();
+            ours = onModal<QMessageBox>([&](QMessageBox *second) {
+                questions << second->text();
+                clickButton(second, agree ? QMessageBox::Yes : QMessageBox::No);
+            });
+            clickButton(box, QMessageBox::Yes);
+        });
+        const auto saveDialog = onModal<QFileDialog>([&](QFileDialog *dialog) { acceptFileDialog(dialog, target); },
+                                                     {.closeLeftOpen = false});
+        triggerExport(preview, "exportJpegAction");
+    }));
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions[1].contains(QStringLiteral("q-2.jpg")) && questions[1].contains(QStringLiteral("q-3.jpg")),
+             qPrintable(questions[1]));
+    const QStringList files = QDir::current().entryList({QStringLiteral("q*.jpg")}, QDir::Files | QDir::Hidden);
+    if (agree) {
+        QCOMPARE(files, QStringList{"q.jpg"});
+        QVERIFY(fileContents(target).startsWith("\xFF\xD8\xFF"));
+    } else {
+        QCOMPARE(files, (QStringList{"q-2.jpg", "q-3.jpg", "q.jpg"}));
+        QCOMPARE(fileContents(target), QByteArray("old page"));
     }
 }
 

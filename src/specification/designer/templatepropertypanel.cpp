@@ -88,6 +88,8 @@ QList<QPair<QString, QString>> TemplatePropertyPanel::expressionChoices()
         {QStringLiteral("Цена без скидки, евро"), field.arg(QStringLiteral("cenap"))},
         {QStringLiteral("Итого, евро"), QStringLiteral("[SUM(%1.summa)]").arg(report::datasetName)},
         {QStringLiteral("Итого, штук"), QStringLiteral("[SUM(%1.kol)]").arg(report::datasetName)},
+        {QStringLiteral("Итого без скидки, евро"), QStringLiteral("[LISTTOTAL]")},
+        {QStringLiteral("Скидка, %"), QStringLiteral("[DISCOUNT]")},
         {QStringLiteral("Номер страницы"), QStringLiteral("[PAGE]")},
         {QStringLiteral("Число страниц"), QStringLiteral("[PAGES]")},
         {QStringLiteral("Дата"), QStringLiteral("[DATE]")},

@@ -76,6 +76,12 @@ QByteArray PreparedReport::toXml() const
             if (!item.format.isEmpty())
                 xml.writeAttribute(QStringLiteral("format"), item.format);
             xml.writeAttribute(QStringLiteral("band"), QString::number(int(item.band)));
+            if (item.wrap)
+                xml.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+            if (item.bandHeight != 0 || item.bandTop != 0)
+                xml.writeAttribute(QStringLiteral("bandRect"), number(item.bandTop) + QLatin1Char(' ') + number(item.bandHeight));
+            if (!item.pageFields.isEmpty())
+                xml.writeAttribute(QStringLiteral("pageFields"), item.pageFields);
             for (const QString &line : item.lines)
                 xml.writeTextElement(QStringLiteral("line"), line);
             xml.writeEndElement();
@@ -192,6 +198,16 @@ PreparedReport PreparedReport::fromXml(const QByteArray &data, const QString &fi
                                           std::numeric_limits<double>::max())[0];
                 item.format = attributes.value(QLatin1String("format")).toString();
                 item.band = BandKind(choice(QStringLiteral("band"), int(BandKind::PageFooter)));
+                // Written since reports are exported page-faithfully to word
+                // processors; older files have neither.
+                if (attributes.hasAttribute(QLatin1String("wrap")))
+                    item.wrap = choice(QStringLiteral("wrap"), 1) == 1;
+                item.pageFields = attributes.value(QLatin1String("pageFields")).toString();
+                if (attributes.hasAttribute(QLatin1String("bandRect"))) {
+                    const QList<double> band = numbers(QStringLiteral("bandRect"), 2, 0);
+                    item.bandTop = band[0];
+                    item.bandHeight = band[1];
+                }
                 while (xml.readNextStartElement()) {
                     if (xml.name() != QLatin1String("line"))
                         fail(QStringLiteral("неизвестный элемент <%1>").arg(xml.name()));

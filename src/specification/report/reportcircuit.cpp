@@ -86,44 +86,48 @@ QByteArray png(const QImage &image)
 
 } // namespace
 
-void addPictureSheets(lxw_workbook *workbook, const PreparedReport &report, std::vector<QByteArray> &keep)
+std::vector<LaidPicture> picturesOf(const PreparedReport &report)
+{
+    std::vector<LaidPicture> pictures;
+    for (const LaidPage &page : report.pages)
+        pictures.insert(pictures.end(), page.pictures.begin(), page.pictures.end());
+    return pictures;
+}
+
+void addPictureSheets(lxw_workbook *workbook, const std::vector<LaidPicture> &pictures, std::vector<QByteArray> &keep)
 {
     int sheet = 0;
-    for (const LaidPage &page : report.pages) {
-        for (const LaidPicture &picture : page.pictures) {
-            ++sheet;
-            const QString name = sheet == 1 ? QStringLiteral("Схема") : QStringLiteral("Схема %1").arg(sheet);
-            lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
-            worksheet_set_paper(worksheet, 9); // A4
-            if (picture.rect.width() > picture.rect.height())
-                worksheet_set_landscape(worksheet);
-            keep.push_back(png(pictureImage(picture, pictureDotsPerInch)));
-            lxw_image_options options {};
-            // Shown at its size on paper: Excel takes 96 pixels to the inch.
-            options.x_scale = 96.0 / pictureDotsPerInch;
-            options.y_scale = 96.0 / pictureDotsPerInch;
-            options.description = const_cast<char *>("Схема гидравлическая принципиальная");
-            worksheet_insert_image_buffer_opt(worksheet, 0, 0,
-                                              reinterpret_cast<const unsigned char *>(keep.back().constData()),
-                                              size_t(keep.back().size()), &options);
-        }
+    for (const LaidPicture &picture : pictures) {
+        ++sheet;
+        const QString name = sheet == 1 ? QStringLiteral("Схема") : QStringLiteral("Схема %1").arg(sheet);
+        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
+        worksheet_set_paper(worksheet, 9); // A4
+        if (picture.rect.width() > picture.rect.height())
+            worksheet_set_landscape(worksheet);
+        keep.push_back(png(pictureImage(picture, pictureDotsPerInch)));
+        lxw_image_options options {};
+        // Shown at its size on paper: Excel takes 96 pixels to the inch.
+        options.x_scale = 96.0 / pictureDotsPerInch;
+        options.y_scale = 96.0 / pictureDotsPerInch;
+        options.description = const_cast<char *>("Схема гидравлическая принципиальная");
+        worksheet_insert_image_buffer_opt(worksheet, 0, 0,
+                                          reinterpret_cast<const unsigned char *>(keep.back().constData()),
+                                          size_t(keep.back().size()), &options);
     }
 }
 
-QString rtfPictures(const PreparedReport &report)
+QString rtfPictures(const std::vector<LaidPicture> &pictures)
 {
     QString rtf;
-    for (const LaidPage &page : report.pages) {
-        for (const LaidPicture &picture : page.pictures) {
-            const QImage image = pictureImage(picture, pictureDotsPerInch);
-            const auto twips = [](double mm) { return qRound(mm * 1440 / 25.4); };
-            rtf += QStringLiteral("\\pard\\plain\\fs2\\page\\par\n\\pard\\qc{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
-                       .arg(image.width()).arg(image.height()).arg(twips(picture.rect.width())).arg(twips(picture.rect.height()));
-            const QByteArray hex = png(image).toHex();
-            for (qsizetype i = 0; i < hex.size(); i += 128)
-                rtf += QString::fromLatin1(hex.mid(i, 128)) + QLatin1Char('\n');
-            rtf += QStringLiteral("}\\par\n");
-        }
+    for (const LaidPicture &picture : pictures) {
+        const QImage image = pictureImage(picture, pictureDotsPerInch);
+        const auto twips = [](double mm) { return qRound(mm * 1440 / 25.4); };
+        rtf += QStringLiteral("\\pard\\plain\\fs2\\page\\par\n\\pard\\qc{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
+                   .arg(image.width()).arg(image.height()).arg(twips(picture.rect.width())).arg(twips(picture.rect.height()));
+        const QByteArray hex = png(image).toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            rtf += QString::fromLatin1(hex.mid(i, 128)) + QLatin1Char('\n');
+        rtf += QStringLiteral("}\\par\n");
     }
     return rtf;
 }

@@ -39,10 +39,12 @@ void paintPicture(QPainter &painter, const LaidPicture &picture, double unitsPer
 // pictures only.
 QImage pictureImage(const LaidPicture &picture, int dotsPerInch);
 
-// XLSX: each picture of the report on a worksheet of its own, named after
-// the diagram. The workbook reads the PNG data kept in `keep` when it closes.
-void addPictureSheets(lxw_workbook *workbook, const PreparedReport &report, std::vector<QByteArray> &keep);
+// The pictures of every page of a report, in page order.
+std::vector<LaidPicture> picturesOf(const PreparedReport &report);
+// XLSX: each picture on a worksheet of its own, named after the diagram.
+// The workbook reads the PNG data kept in `keep` when it closes.
+void addPictureSheets(lxw_workbook *workbook, const std::vector<LaidPicture> &pictures, std::vector<QByteArray> &keep);
 // RTF: each picture as a PNG on a page of its own, in its size on the page.
-QString rtfPictures(const PreparedReport &report);
+QString rtfPictures(const std::vector<LaidPicture> &pictures);
 
 } // namespace kvartson::report

@@ -27,6 +27,14 @@ struct ReportRow
 
 using ReportRows = std::vector<ReportRow>;
 
+// The discount in percent that the lines carry: the simplest percent (fewest
+// decimals) that gives every line with a list price its price to the cent;
+// 0 when the lines are at list prices. Lines priced by different discounts
+// carry the share their total lies below the list total, to 0.01 %.
+double carriedDiscount(const ReportRows &rows);
+// The lines' total at list prices: the sum of quantity x list price, each to the cent.
+double listTotal(const ReportRows &rows);
+
 // The dataset's fields in the order of the table.
 QStringList fieldNames();
 bool isField(const QString &name);

@@ -1,6 +1,7 @@
 #include "specification/report/reportexpression.h"
 
 #include "specification/report/reporttemplate.h"
+#include "specification/pricing.h"
 
 #include <QRegularExpression>
 
@@ -39,6 +40,10 @@ Expression::Part parseTag(const QString &tag)
         return {Expression::Kind::Page, {}};
     if (upper == QLatin1String("PAGES"))
         return {Expression::Kind::Pages, {}};
+    if (upper == QLatin1String("DISCOUNT"))
+        return {Expression::Kind::Discount, {}};
+    if (upper == QLatin1String("LISTTOTAL"))
+        return {Expression::Kind::ListTotal, {}};
     if (upper.startsWith(QLatin1String("SUM(")) && upper.endsWith(QLatin1Char(')'))) {
         const QString field = fieldOf(content.mid(4, content.size() - 5).trimmed(), content);
         if (!isNumericField(field))
@@ -94,7 +99,8 @@ bool Expression::isSingleNumber() const
     if (parts.size() != 1)
         return false;
     const Part &part = parts.front();
-    return part.kind == Kind::Sum || (part.kind == Kind::Field && isNumericField(part.text));
+    return part.kind == Kind::Sum || part.kind == Kind::Discount || part.kind == Kind::ListTotal
+           || (part.kind == Kind::Field && isNumericField(part.text));
 }
 
 QString formatNumber(double value, const QString &format)
@@ -110,7 +116,8 @@ QString formatNumber(double value, const QString &format)
         QString text = QString::number(value, 'g', 15);
         return text.replace(QLatin1Char('.'), QLatin1Char(','));
     }
-    QString text = QString::number(std::abs(value), 'f', decimals);
+    // Two decimals are money, rounded as an accountant rounds it.
+    QString text = QString::number(std::abs(decimals == 2 ? Pricing::money(value) : value), 'f', decimals);
     QString integer = text.section(QLatin1Char('.'), 0, 0);
     const QString fraction = text.section(QLatin1Char('.'), 1);
     if (grouped)
@@ -151,15 +158,31 @@ Evaluated evaluate(const Expression &expression, const EvaluationContext &contex
             if (context.rows)
                 for (const ReportRow &row : *context.rows)
                     sum += fieldValue(row, part.text).toDouble();
+            // A total of cents is cents, not 965.4300000000001.
+            if (part.text != QLatin1String("n") && part.text != QLatin1String("kol"))
+                sum = Pricing::money(sum);
             result.number = sum;
             result.text += formatNumber(sum, format);
+            break;
+        }
+        case Expression::Kind::Discount: {
+            const double percent = context.rows ? carriedDiscount(*context.rows) : 0.0;
+            result.number = percent;
+            result.text += formatNumber(percent, format);
+            break;
+        }
+        case Expression::Kind::ListTotal: {
+            const double total = context.rows ? listTotal(*context.rows) : 0.0;
+            result.number = total;
+            result.text += formatNumber(total, format);
             break;
         }
         case Expression::Kind::Date:
             result.text += context.date.toString(QStringLiteral("dd.MM.yyyy"));
             break;
         case Expression::Kind::Page:
-            result.text += QString::number(context.page);
+            result.text += context.page <= 0 && !context.pagePlaceholder.isEmpty() ? context.pagePlaceholder
+                                                                                   : QString::number(context.page);
             break;
         case Expression::Kind::Pages:
             result.text += context.pages > 0 ? QString::number(context.pages) : context.pagesPlaceholder;

@@ -12,10 +12,12 @@ namespace kvartson::report {
 
 // A text object's text split into literal parts and bracketed expressions.
 // Expressions: [frxDBDataset2.<field>], [SUM(frxDBDataset2.<field>)] for a
-// numeric field, [DATE], [PAGE], [PAGES]. "[[" stands for a literal "[".
+// numeric field, [DATE], [PAGE], [PAGES], [DISCOUNT] (the percent the lines
+// carry) and [LISTTOTAL] (their total at list prices). "[[" stands for a
+// literal "[".
 struct Expression
 {
-    enum class Kind { Literal, Field, Sum, Date, Page, Pages };
+    enum class Kind { Literal, Field, Sum, Date, Page, Pages, Discount, ListTotal };
     struct Part
     {
         Kind kind = Kind::Literal;
@@ -39,8 +41,10 @@ struct EvaluationContext
     QDate date;
     int page = 0;
     int pages = 0;
-    // Shown for [PAGES] while the number of pages is not yet known.
+    // Shown for [PAGES] while the number of pages is not yet known, and for
+    // [PAGE] when page is 0 and this is not empty.
     QString pagesPlaceholder;
+    QString pagePlaceholder;
 };
 
 struct Evaluated

@@ -217,6 +217,8 @@ private:
             LaidText text = laidObject(object, pending.lines, rect);
             text.number = pending.number;
             text.band = band.band->kind;
+            text.bandTop = top;
+            text.bandHeight = height;
             page.items.push_back(std::move(text));
         }
     }
@@ -238,15 +240,30 @@ private:
             context.page = i + 1;
             context.pages = pages;
             if (header)
-                place(fixed(*header, context), header->height, m_template.page.margins.top(), page);
+                placePageBand(*header, context, m_template.page.margins.top(), page);
             for (LaidText &text : body) {
                 for (QString &line : text.lines)
                     line.replace(pagesMarker, QString::number(pages));
                 page.items.push_back(std::move(text));
             }
             if (footer)
-                place(fixed(*footer, context), footer->height,
-                      pageHeight - m_template.page.margins.bottom() - footer->height, page);
+                placePageBand(*footer, context, pageHeight - m_template.page.margins.bottom() - footer->height, page);
+        }
+    }
+
+    void placePageBand(const Band &band, const EvaluationContext &context, double top, LaidPage &page) const
+    {
+        const size_t first = page.items.size();
+        place(fixed(band, context), band.height, top, page);
+        EvaluationContext marked = context;
+        marked.page = 0;
+        marked.pages = 0;
+        marked.pagePlaceholder = QString(pageNumberMark);
+        marked.pagesPlaceholder = QString(pageCountMark);
+        for (size_t i = 0; i < band.objects.size(); ++i) {
+            const Expression &expression = m_expressions.value(&band.objects[i]);
+            if (expression.uses(Expression::Kind::Page) || expression.uses(Expression::Kind::Pages))
+                page.items[first + i].pageFields = evaluate(expression, marked, band.objects[i].format).text;
         }
     }
 
@@ -303,13 +320,15 @@ LaidText laidObject(const TextObject &object, const QStringList &lines, const QR
     laid.fill = object.fill;
     laid.colour = object.colour;
     laid.format = object.format;
+    laid.wrap = object.wrap;
     return laid;
 }
 
 PreparedReport layOut(const ReportTemplate &reportTemplate, const ReportRows &rows, const QDate &date,
                       const QByteArray &circuit)
 {
-    return Layouter(reportTemplate, rows, date, circuit).run();
+    const ReportTemplate shown = reportTemplate.shown(carriedDiscount(rows) != 0);
+    return Layouter(shown, rows, date, circuit).run();
 }
 
 } // namespace kvartson::report

@@ -27,6 +27,15 @@ struct LaidText
     std::optional<double> number; // the value when the text is one number
     QString format;
     BandKind band = BandKind::Data;
+    bool wrap = false; // the text wraps at its width: its lines are the layout's, not its own
+    // Where the band instance that holds the text lies on its page
+    // (millimetres); a height of 0 when not known, as in older saved reports.
+    double bandTop = 0;
+    double bandHeight = 0;
+    // Page header and footer texts with a page number: the text with
+    // pageNumberMark and pageCountMark where the numbers stand, so that a word
+    // processor can number its own pages. Empty for every other text.
+    QString pageFields;
     QString text() const { return lines.join(QLatin1Char('\n')); }
     bool operator==(const LaidText &) const = default;
 };
@@ -38,6 +47,9 @@ struct LaidPicture
     QByteArray svg;
     bool operator==(const LaidPicture &) const = default;
 };
+
+inline constexpr QChar pageNumberMark = QChar(0xE001);
+inline constexpr QChar pageCountMark = QChar(0xE002);
 
 struct LaidPage
 {

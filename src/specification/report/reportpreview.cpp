@@ -453,15 +453,27 @@ void ReportPreview::exportWithDialog(Export kind)
     if (path.isEmpty())
         return;
     if (kind == Export::Jpeg) {
-        // The pages after the first go to files of their own: ask before replacing those too.
+        // The pages after the first go to files of their own: ask before replacing
+        // those too, and before removing the pages of a longer earlier set,
+        // which would otherwise pass for pages of this one.
+        const int pages = int(m_report.pages.size());
         QStringList existing;
-        for (const QString &file : jpegPageFiles(path, int(m_report.pages.size())).mid(1))
+        for (const QString &file : jpegPageFiles(path, pages).mid(1))
             if (QFileInfo::exists(file))
                 existing << QDir::toNativeSeparators(file);
-        if (!existing.isEmpty()
+        QStringList stale;
+        for (const QString &file : staleJpegPageFiles(path, pages))
+            stale << QDir::toNativeSeparators(file);
+        QStringList question;
+        if (!existing.isEmpty())
+            question << QStringLiteral("Следующие страницы заменят существующие файлы:\n%1").arg(existing.join(QLatin1Char('\n')));
+        if (!stale.isEmpty())
+            question << QStringLiteral("Страницы прежнего экспорта под тем же именем будут удалены:\n%1")
+                            .arg(stale.join(QLatin1Char('\n')));
+        if (!question.isEmpty()
             && QMessageBox::question(this, title,
-                                     QStringLiteral("Следующие страницы заменят существующие файлы:\n%1\nЗаменить их?")
-                                         .arg(existing.join(QLatin1Char('\n'))))
+                                     question.join(QLatin1Char('\n')) + (stale.isEmpty() ? QStringLiteral("\nЗаменить их?")
+                                                                                         : QStringLiteral("\nПродолжить?")))
                    != QMessageBox::Yes)
             return;
     }
@@ -476,7 +488,12 @@ bool ReportPreview::exportTo(Export kind, const QString &path)
             exportPdf(m_report, path);
             break;
         case Export::Xlsx:
-            exportXlsx(m_report, path);
+            // A spreadsheet is a table, not pages: from the template and lines
+            // where the preview has them, from the pages of an opened report.
+            if (m_template)
+                exportXlsx(ReportSheet::of(*m_template, m_rows, m_date, m_circuit), path);
+            else
+                exportXlsx(m_report, path);
             break;
         case Export::Rtf:
             exportRtf(m_report, path);

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvartson::report {
@@ -240,6 +241,15 @@ private:
         object.colour = colour(QStringLiteral("colour"), Qt::black);
         object.format = text(QStringLiteral("format"));
         object.wrap = flag(QStringLiteral("wrap"), false);
+        const QString visible = text(QStringLiteral("visible"), QStringLiteral("always"));
+        if (visible == QLatin1String("always"))
+            object.visible = Visibility::Always;
+        else if (visible == QLatin1String("discount"))
+            object.visible = Visibility::Discount;
+        else if (visible == QLatin1String("noDiscount"))
+            object.visible = Visibility::NoDiscount;
+        else
+            fail(QStringLiteral("видимость «%1» неизвестна (always, discount или noDiscount)").arg(visible));
         const qint64 line = m_xml.lineNumber();
         object.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError())
@@ -324,8 +334,20 @@ Band *ReportTemplate::band(BandKind kind)
     return nullptr;
 }
 
+void refuseLargeReportFile(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size > largestReportFile)
+        throw ReportError(QStringLiteral("Файл «%1» слишком велик (%2 МБ): шаблоны и подготовленные отчеты "
+                                         "больше %3 МБ не открываются")
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(QLocale().toString(double(size) / (1024 * 1024), 'f', 1))
+                              .arg(largestReportFile / (1024 * 1024)));
+}
+
 ReportTemplate ReportTemplate::load(const QString &path)
 {
+    refuseLargeReportFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Не удалось прочитать шаблон отчета «%1»: %2")
@@ -341,6 +363,67 @@ ReportTemplate ReportTemplate::parse(const QByteArray &xml, const QString &fileN
         throw ReportError(QStringLiteral("Ошибка в шаблоне отчета «%1»: %2")
                                 .arg(QDir::toNativeSeparators(fileName), error.message()));
     }
+}
+
+ReportTemplate ReportTemplate::shown(bool discounted) const
+{
+    ReportTemplate result = *this;
+    const Visibility hidden = discounted ? Visibility::NoDiscount : Visibility::Discount;
+    for (Band &band : result.bands) {
+        // The heights that only hidden texts take, as intervals of the band.
+        std::vector<std::pair<double, double>> gone;
+        for (const TextObject &object : band.objects)
+            if (object.visible == hidden)
+                gone.emplace_back(object.rect.top(), object.rect.bottom());
+        if (gone.empty())
+            continue;
+        std::vector<TextObject> kept;
+        for (const TextObject &object : band.objects)
+            if (object.visible != hidden)
+                kept.push_back(object);
+        // Cut what kept texts still cover out of the hidden intervals.
+        std::vector<std::pair<double, double>> free;
+        for (auto [top, bottom] : gone) {
+            std::vector<std::pair<double, double>> pieces {{top, bottom}};
+            for (const TextObject &object : kept) {
+                std::vector<std::pair<double, double>> next;
+                for (auto [a, b] : pieces) {
+                    if (object.rect.bottom() <= a || object.rect.top() >= b) {
+                        next.emplace_back(a, b);
+                        continue;
+                    }
+                    if (object.rect.top() > a)
+                        next.emplace_back(a, object.rect.top());
+                    if (object.rect.bottom() < b)
+                        next.emplace_back(object.rect.bottom(), b);
+                }
+                pieces = std::move(next);
+            }
+            free.insert(free.end(), pieces.begin(), pieces.end());
+        }
+        // Merge overlapping pieces, then move every kept text up by the free
+        // height above it.
+        std::sort(free.begin(), free.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const auto &piece : free) {
+            if (!merged.empty() && piece.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, piece.second);
+            else
+                merged.push_back(piece);
+        }
+        const auto freedAbove = [&](double y) {
+            double height = 0;
+            for (const auto &[a, b] : merged)
+                if (b <= y + 0.001)
+                    height += b - a;
+            return height;
+        };
+        for (TextObject &object : kept)
+            object.rect.moveTop(object.rect.top() - freedAbove(object.rect.top()));
+        band.height = std::max(0.0, band.height - freedAbove(band.height));
+        band.objects = std::move(kept);
+    }
+    return result;
 }
 
 void ReportTemplate::validate() const
@@ -427,6 +510,10 @@ QByteArray ReportTemplate::toXml() const
                 xml.writeAttribute(QStringLiteral("format"), object.format);
             if (object.wrap)
                 xml.writeAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
+            if (object.visible != Visibility::Always)
+                xml.writeAttribute(QStringLiteral("visible"), object.visible == Visibility::Discount
+                                                                  ? QStringLiteral("discount")
+                                                                  : QStringLiteral("noDiscount"));
             xml.writeCharacters(object.text);
             xml.writeEndElement();
         }

@@ -37,6 +37,12 @@ public:
     using UserError::UserError;
 };
 
+// Templates and prepared reports are small: a file larger than this is not
+// one, and is refused before it is read.
+inline constexpr qint64 largestReportFile = 20 * 1024 * 1024;
+// Throws ReportError naming the file when it is larger than largestReportFile.
+void refuseLargeReportFile(const QString &path);
+
 struct FontSpec
 {
     QString family = QStringLiteral("Arial");
@@ -61,8 +67,14 @@ struct Frame
     bool operator==(const Frame &) const = default;
 };
 
+// When a text is shown: always, or only when the lines carry a discount (the
+// list total and the discount on a customer's quote), or only when they carry
+// none.
+enum class Visibility { Always, Discount, NoDiscount };
+
 // A text on a band: literal text with bracketed expressions such as
-// [frxDBDataset2.summa], [SUM(frxDBDataset2.summa)], [DATE], [PAGE], [PAGES].
+// [frxDBDataset2.summa], [SUM(frxDBDataset2.summa)], [DATE], [PAGE], [PAGES],
+// [DISCOUNT], [LISTTOTAL].
 struct TextObject
 {
     QString name;
@@ -76,6 +88,7 @@ struct TextObject
     QColor colour = Qt::black;
     QString format; // number format of numeric values: "0.00", "#,##0.00"
     bool wrap = false; // long text wraps and the band grows to show it whole
+    Visibility visible = Visibility::Always;
     bool operator==(const TextObject &) const = default;
 };
 
@@ -133,6 +146,12 @@ struct ReportTemplate
     // Every expression names only known fields and functions; throws
     // ReportError (without a file name) otherwise.
     void validate() const;
+
+    // The template as it is laid out for lines that carry a discount or
+    // not: without the texts shown only in the other case, the rows that
+    // those texts alone took in their band closed up and the band shorter by
+    // as much.
+    ReportTemplate shown(bool discounted) const;
 };
 
 } // namespace kvartson::report
