@@ -315,7 +315,9 @@ void fileFloor(benchmark::State &state, const QString &folder)
 }
 
 // 7. A 1 000-line specification laid out by the shipped template and
-// exported, as the preview's export and the command line do it.
+// exported, as the preview's export and the command line do it. A
+// spreadsheet is a table, not pages: the XLSX is made from the template and
+// lines without the page layout.
 struct ExportInput
 {
     kvartson::report::ReportTemplate reportTemplate;
@@ -342,13 +344,14 @@ void exportTo(benchmark::State &state, const QString &folder, bool pdf)
     size_t pages = 0;
     for (auto _ : state) {
         state.SetIterationTime(timed([&] {
-            const kvartson::report::PreparedReport prepared =
-                kvartson::report::layOut(input.reportTemplate, input.rows);
-            pages = prepared.pages.size();
-            if (pdf)
+            if (pdf) {
+                const kvartson::report::PreparedReport prepared =
+                    kvartson::report::layOut(input.reportTemplate, input.rows);
+                pages = prepared.pages.size();
                 kvartson::report::exportPdf(prepared, path);
-            else
-                kvartson::report::exportXlsx(prepared, path);
+            } else {
+                kvartson::report::exportXlsx(kvartson::report::ReportSheet::of(input.reportTemplate, input.rows), path);
+            }
         }));
     }
     state.counters["pages"] = double(pages);
@@ -389,34 +392,36 @@ void pdfFloor(benchmark::State &state, const QString &folder)
     }
 }
 
-// The XLSX floor: bare libxlsxwriter writing the same texts and numbers, one
-// row per line of the page, one cell per text.
+// The XLSX floor: bare libxlsxwriter writing the same table: a header row,
+// one row per line with its texts and numbers, each line's sum as the
+// product of its quantity and price and the total as their sum, both
+// formulas with their values.
 void xlsxFloor(benchmark::State &state, const QString &folder)
 {
     const ExportInput &input = exportInput(folder);
-    const kvartson::report::PreparedReport prepared = kvartson::report::layOut(input.reportTemplate, input.rows);
     const QByteArray path = QFile::encodeName(scratchFile(QStringLiteral("floor.xlsx")));
     for (auto _ : state) {
         state.SetIterationTime(timed([&] {
             lxw_workbook *workbook = workbook_new(path.constData());
             lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-            lxw_row_t row = 0;
-            for (const kvartson::report::LaidPage &page : prepared.pages) {
-                std::map<double, std::vector<const kvartson::report::LaidText *>> lines;
-                for (const kvartson::report::LaidText &item : page.items)
-                    lines[item.rect.top()].push_back(&item);
-                for (const auto &[top, items] : lines) {
-                    lxw_col_t column = 0;
-                    for (const kvartson::report::LaidText *item : items) {
-                        if (item->number)
-                            worksheet_write_number(sheet, row, column, *item->number, nullptr);
-                        else
-                            worksheet_write_string(sheet, row, column, item->text().toUtf8().constData(), nullptr);
-                        ++column;
-                    }
-                    ++row;
-                }
+            const char *captions[] = {"№", "Описание", "Код", "К-во", "Цена, евро", "Сумма, евро"};
+            for (lxw_col_t c = 0; c < 6; ++c)
+                worksheet_write_string(sheet, 0, c, captions[c], nullptr);
+            lxw_row_t row = 1;
+            double total = 0;
+            for (const kvartson::report::ReportRow &line : input.rows) {
+                worksheet_write_number(sheet, row, 0, line.n, nullptr);
+                worksheet_write_string(sheet, row, 1, line.description.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, 2, line.code.toUtf8().constData(), nullptr);
+                worksheet_write_number(sheet, row, 3, line.kol, nullptr);
+                worksheet_write_number(sheet, row, 4, line.cena, nullptr);
+                const QByteArray formula = QStringLiteral("=D%1*E%1").arg(row + 1).toUtf8();
+                worksheet_write_formula_num(sheet, row, 5, formula.constData(), nullptr, line.summa);
+                total += line.summa;
+                ++row;
             }
+            const QByteArray sum = QStringLiteral("=SUM(F2:F%1)").arg(row).toUtf8();
+            worksheet_write_formula_num(sheet, row + 1, 5, sum.constData(), nullptr, total);
             workbook_close(workbook);
         }));
     }
@@ -485,8 +490,8 @@ std::vector<TableReporter::Row> workTableRows()
         {"5. one discount keystroke, 1 000 lines", "discount/key", "", "", "<= 20 ms", 0, 20},
         {"6. open a .hpk of 1 000 plate and 1 000 valve rows", "file/open", "", "file/floor", "<= 3 x", 3, 0},
         {"6. save a .hpk of 1 000 plate and 1 000 valve rows", "file/save", "", "file/floor", "<= 3 x", 3, 0},
-        {"7. lay out and export 1 000 lines to PDF", "export/pdf", "", "export/pdf_floor", "<= 1.5 x", 1.5, 0},
-        {"7. lay out and export 1 000 lines to XLSX", "export/xlsx", "", "export/xlsx_floor", "<= 1.5 x", 1.5, 0},
+        {"7. lay out and export 1 000 lines to PDF", "export/pdf", "", "export/pdf_floor", "<= 1.3 x", 1.3, 0},
+        {"7. export 1 000 lines to XLSX", "export/xlsx", "", "export/xlsx_floor", "<= 1.5 x", 1.5, 0},
         {"8. circuit diagram of twenty stations: model, layout, painting", "circuit/draw", "", "", "<= 20 ms", 0, 20},
     };
 }
