@@ -690,7 +690,8 @@ void ReportEngineTest::carriedDiscountIsReadFromTheLines()
 }
 
 // The customer reads the discount on the quote: the total at list prices,
-// "Скидка N %" and the total after it; without a discount only the total.
+// "Скидка N %" and the total after it; without a discount only the total,
+// with the texts below it where they stood before.
 void ReportEngineTest::documentStatesTheDiscountOnlyWhenTheLinesCarryOne()
 {
     ReportRows rows = lines(3); // 1 x 10.50 + 2 x 21.00 ... at list prices
@@ -709,8 +710,7 @@ void ReportEngineTest::documentStatesTheDiscountOnlyWhenTheLinesCarryOne()
     const QString joined = summary.join(QLatin1Char('|'));
     QVERIFY2(summary.contains(QStringLiteral("Скидка 7,5 %")), qPrintable(joined));
     QVERIFY2(summary.contains(QStringLiteral("Итого по прайсу, евро:")), qPrintable(joined));
-    QVERIFY2(summary.contains(QStringLiteral("Итого со скидкой, евро:")), qPrintable(joined));
-    QVERIFY(!summary.contains(QStringLiteral("Итого, евро:")));
+    QVERIFY2(summary.contains(QStringLiteral("Итого, евро:")), qPrintable(joined));
     double list = 0;
     double total = 0;
     for (const ReportRow &row : rows) {

@@ -486,9 +486,9 @@ void TemplateDesignerTest::bandsAndTextsAreAddedResizedAndDeleted()
         QCOMPARE(designer->scene()->currentBand(), std::optional<BandKind>(BandKind::Summary));
         auto *height = child<QDoubleSpinBox>(designer, "bandHeightSpin");
         QVERIFY(height->isVisible());
-        QCOMPARE(height->value(), 34.0);
-        typeInto(height, QStringLiteral("40"));
-        QCOMPARE(document->band(BandKind::Summary)->height, 40.0);
+        QCOMPARE(height->value(), 48.0);
+        typeInto(height, QStringLiteral("54"));
+        QCOMPARE(document->band(BandKind::Summary)->height, 54.0);
 
         // The current band goes with its objects, and comes back with undo.
         const Band summaryBand = *document->band(BandKind::Summary);
@@ -501,7 +501,7 @@ void TemplateDesignerTest::bandsAndTextsAreAddedResizedAndDeleted()
         child<QToolButton>(designer, "saveButton")->click();
     }));
     const ReportTemplate saved = ReportTemplate::load(templateRelativePath());
-    QCOMPARE(saved.band(BandKind::Summary)->height, 40.0);
+    QCOMPARE(saved.band(BandKind::Summary)->height, 54.0);
     QCOMPARE(saved.band(BandKind::PageHeader)->objects.size(), size_t(1));
     QCOMPARE(saved.band(BandKind::PageHeader)->objects.front().rect.size(), QSizeF(50, 8));
     // The page header now comes first on every page.
