@@ -408,10 +408,10 @@ void ReportPreviewTest::jpegExportAsksBeforeRemovingTheEarlierSetsPages()
     const QStringList files = QDir::current().entryList({QStringLiteral("q*.jpg")}, QDir::Files | QDir::Hidden);
     if (agree) {
         QCOMPARE(files, QStringList{"q.jpg"});
-        QVERIFY(fileContents(target).startsWith("\xFF\xD8\xFF"));
+        QVERIFY(test::bytesOf(target).startsWith("\xFF\xD8\xFF"));
     } else {
         QCOMPARE(files, (QStringList{"q-2.jpg", "q-3.jpg", "q.jpg"}));
-        QCOMPARE(fileContents(target), QByteArray("old page"));
+        QCOMPARE(test::bytesOf(target), QByteArray("old page"));
     }
 }
 
