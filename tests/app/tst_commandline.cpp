@@ -98,13 +98,13 @@ QList<QStringList> parseCsv(const QString &text)
 }
 
 // The filled cells of a workbook's first sheet, row by row, as a spreadsheet
-// program sees them (read with openpyxl): "n:" and the value for a numeric
-// cell, "s:" and the text for any other.
+// program sees them (read with openpyxl, a formula as its value): "n:" and
+// the value for a numeric cell, "s:" and the text for any other.
 QList<QStringList> spreadsheetRows(const QString &path)
 {
     static const char script[] = R"(import sys, openpyxl
 sys.stdout.reconfigure(encoding="utf-8")
-for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):
+for row in openpyxl.load_workbook(sys.argv[1], data_only=True).active.iter_rows(values_only=True):
     cells = []
     for value in row:
         if isinstance(value, (int, float)) and not isinstance(value, bool):
@@ -484,8 +484,9 @@ private slots:
                 QCOMPARE(number(row->at(row->size() - 2)), QString::number(line.cena, 'f', 2));
                 QCOMPARE(number(row->last()), QString::number(line.summa, 'f', 2));
             }
+            // With a discount the total at list prices stands above the total.
             const auto shownTotal = std::find_if(shown.begin(), shown.end(), [](const QStringList &cells) {
-                return !cells.filter(QStringLiteral("Итого")).isEmpty();
+                return !cells.filter(QStringLiteral("Итого, евро")).isEmpty();
             });
             QVERIFY(shownTotal != shown.end());
             QCOMPARE(number(shownTotal->last()), QString::number(total, 'f', 2));
