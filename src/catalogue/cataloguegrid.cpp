@@ -2,10 +2,8 @@
 
 #include "catalogue/editortablemodel.h"
 #include "common/errorguard.h"
-#include "common/numberkeyfilter.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -22,6 +20,8 @@ namespace kvartson {
 
 namespace {
 
+const char *const NumericCell = "kvartsonNumericCell";
+
 QColor blend(const QColor &base, const QColor &tint, double share)
 {
     return QColor::fromRgbF(float(base.redF() * (1 - share) + tint.redF() * share),
@@ -32,7 +32,7 @@ QColor blend(const QColor &base, const QColor &tint, double share)
 } // namespace
 
 CatalogueGrid::CatalogueGrid(QWidget *parent)
-    : DataGrid(parent)
+    : QTableView(parent)
 {
     setItemDelegate(new CatalogueGridDelegate(this));
     // The current row and cell are painted by the delegate; a selection
@@ -98,22 +98,6 @@ void CatalogueGrid::commitOpenEditor()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-}
-
-void CatalogueGrid::cancelPendingRow()
-{
-    if (state() == QAbstractItemView::EditingState) {
-        const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        for (QWidget *editor : editors) {
-            if (editor->isVisible())
-                closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        }
-    }
-    if (m_model && m_model->isEditing()) {
-        // A row refused as changed by someone else is read again.
-        guarded(this, [this] { m_model->cancel(); });
-    }
-    viewport()->update();
 }
 
 void CatalogueGrid::appendRow()
@@ -257,51 +241,23 @@ void CatalogueGrid::contextMenuEvent(QContextMenuEvent *event)
 QWidget *CatalogueGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const EditorTableModel *>(index.model());
-    if (model && index.column() == EditorTableModel::IdType && !model->typeChoices().isEmpty()) {
-        auto *types = new QComboBox(parent);
-        types->setObjectName(QStringLiteral("typeList"));
-        // An empty entry for a row without a type.
-        types->addItem(QString(), QVariant());
-        for (const EditorTableModel::TypeChoice &choice : model->typeChoices())
-            types->addItem(choice.name, choice.key);
-        return types;
-    }
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto *field = qobject_cast<QLineEdit *>(editor); field && model && model->isNumeric(index.column())) {
-        NumberKeyFilter::install(field, model->isWholeNumber(index.column()) ? NumberKeyFilter::Accept::WholeNumber
-                                                                             : NumberKeyFilter::Accept::RealNumber);
-    }
+    const auto *model = qobject_cast<const EditorTableModel *>(index.model());
+    if (model && model->isNumeric(index.column()))
+        editor->setProperty(NumericCell, true);
     return editor;
 }
 
-void CatalogueGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+bool CatalogueGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (auto *types = qobject_cast<QComboBox *>(editor)) {
-        const QVariant key = index.data(Qt::EditRole);
-        int found = 0;
-        for (int item = 1; item < types->count(); ++item) {
-            if (!key.toString().isEmpty() && types->itemData(item).toString() == key.toString())
-                found = item;
+    if (event->type() == QEvent::KeyPress && object->property(NumericCell).toBool()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (auto *field = qobject_cast<QLineEdit *>(object); field && key->text() == QLatin1String(".")) {
+            field->insert(QLocale().decimalPoint());
+            return true;
         }
-        // A key that names no type stays as it is, shown as its number.
-        if (found == 0 && !key.toString().isEmpty()) {
-            types->addItem(key.toString(), key);
-            found = types->count() - 1;
-        }
-        types->setCurrentIndex(found);
-        return;
     }
-    QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void CatalogueGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    if (auto *types = qobject_cast<QComboBox *>(editor)) {
-        model->setData(index, types->currentData().toString(), Qt::EditRole);
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CatalogueGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -310,27 +266,16 @@ void CatalogueGridDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
     if (!view)
         return;
-    const QPalette::ColorGroup group = view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    const QColor base = option->palette.color(group, QPalette::Base);
     const QModelIndex current = view->currentIndex();
-    const bool isCurrentCell = current.isValid() && current.row() == index.row() && current.column() == index.column();
-    const auto *model = qobject_cast<const EditorTableModel *>(index.model());
-    if (model && model->isEditing() && model->editingRow() == index.row() && !isCurrentCell) {
-        // Not stored yet: the row says so until it is stored or its edit dropped.
-        option->backgroundBrush = blend(base, pendingRowColour(), 0.45);
-        return;
-    }
     if (!current.isValid() || current.row() != index.row())
         return;
-    if (isCurrentCell)
+    if (current.column() == index.column()) {
         option->state |= QStyle::State_Selected;
-    else
-        option->backgroundBrush = blend(base, option->palette.color(group, QPalette::Highlight), 0.22);
-}
-
-QColor pendingRowColour()
-{
-    return QColor(255, 193, 7);
+    } else {
+        const QPalette::ColorGroup group = view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        option->backgroundBrush = blend(option->palette.color(group, QPalette::Base),
+                                        option->palette.color(group, QPalette::Highlight), 0.22);
+    }
 }
 
 GridFindDialog::GridFindDialog(QTableView *grid, QWidget *parent)

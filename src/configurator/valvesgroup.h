@@ -12,10 +12,6 @@ class ValvesGroup;
 }
 
 class QTableView;
-
-namespace kvartson {
-class DataGrid;
-}
 class QToolButton;
 
 namespace kvartson {
@@ -43,8 +39,8 @@ public:
     // The plate and valve dialogs, created with the program's other windows.
     void setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog);
 
-    DataGrid *plateGrid() const;
-    DataGrid *valveGrid() const;
+    QTableView *plateGrid() const;
+    QTableView *valveGrid() const;
 
     // The group's switch and its A01 plate as part of the configuration, and
     // applying the switch with its rule running. The plate and valve rows
@@ -54,7 +50,7 @@ public:
     void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 private:
-    void configureGrid(DataGrid *grid, Dataset *rows, const QList<int> &widths);
+    void configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths);
     void onSwitched(bool on);
     void addPlate();
     void editPlate();

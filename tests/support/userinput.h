@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QFileDialog;
 class QWidget;
 
 namespace kvartson {
@@ -20,7 +19,5 @@ void pick(LookupList *list, const QString &text);
 void typeText(QWidget *widget, const QString &text);
 // Clicks into the list's edit field.
 void clickInto(LookupList *list);
-// Types the name into a file dialog's name field and presses Enter.
-void typeFileName(QFileDialog *dialog, const QString &name);
 
 } // namespace kvartson::test
