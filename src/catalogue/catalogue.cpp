@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
@@ -314,7 +315,13 @@ bool Catalogue::isLost() const
     if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
         return false;
     const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return !connection || PQstatus(connection) == CONNECTION_BAD;
+    if (!connection)
+        return true;
+    // The driver has libpq loaded already; taking PQstatus from it at run time
+    // keeps a start on a catalogue file free of libpq and all it pulls in.
+    using Status = decltype(&PQstatus);
+    static const auto status = reinterpret_cast<Status>(QLibrary::resolve(QStringLiteral("pq"), 5, "PQstatus"));
+    return status && status(connection) == CONNECTION_BAD;
 }
 
 void Catalogue::reopenIfLost(const QSqlDatabase &db)

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -439,6 +440,29 @@ private slots:
             QCOMPARE(copy.said(), QStringList{question});
             QCOMPARE(bytesOf(lockPath), left);
         }
+    }
+
+    // A single user's start on a catalogue file, read from the started
+    // process's own memory map: the database and window libraries are there,
+    // the server's (libpq with its TLS and Kerberos kin) and the spreadsheet
+    // writer's are not, until a server catalogue or a workbook asks for them.
+    void startOnACatalogueFileLoadsNoServerOrSpreadsheetLibrary()
+    {
+        WorkingDirectory dir;
+        StartedCopy started(dir.path());
+        QVERIFY2(started.waitFor(QStringLiteral("window")), qPrintable(started.said().join(QLatin1Char('\n'))));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(started.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QSet<QString> libraries;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const QString file = QString::fromLocal8Bit(line).section(QLatin1Char(' '), -1);
+            if (file.contains(QLatin1String(".so")))
+                libraries.insert(QFileInfo(file).fileName().section(QLatin1String(".so"), 0, 0));
+        }
+        for (const char *loaded : {"libQt6Widgets", "libQt6Sql", "libqsqlite", "libsqlite3"})
+            QVERIFY2(libraries.contains(QLatin1String(loaded)), loaded);
+        for (const char *absent : {"libpq", "libxlsxwriter", "libkvartson_workbook", "libssl", "libgssapi_krb5", "libldap-2.5"})
+            QVERIFY2(!libraries.contains(QLatin1String(absent)), absent);
     }
 
     void secondCopyOnTheSameCatalogueIsRefused()

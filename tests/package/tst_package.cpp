@@ -14,6 +14,8 @@ using namespace kvartson;
 
 namespace {
 
+const char workbookModule[] = "usr/lib/kvartson/libkvartson_workbook.so";
+
 struct Run
 {
     int status = -1;
@@ -107,16 +109,19 @@ private slots:
             });
         };
         // dpkg-shlibdeps: what the linker saw.
-        for (const char *library : {"libqt6widgets6", "libqt6sql6", "libqt6svg6", "libqt6printsupport6", "libpq5",
+        for (const char *library : {"libqt6widgets6", "libqt6sql6", "libqt6svg6", "libqt6printsupport6",
                                     "libsqlite3-0", "libxlsxwriter4", "libc6", "libstdc++6"})
             QVERIFY2(named(QLatin1String(library)), qPrintable(QStringLiteral("%1 not in %2").arg(QLatin1String(library), depends.join(u','))));
         // Loaded at run time, named by hand.
-        for (const char *package : {"libqt6sql6-sqlite", "libqt6sql6-psql", "qt6-qpa-plugins", "qt6-translations-l10n",
-                                    "fonts-liberation"})
+        for (const char *package : {"libqt6sql6-sqlite", "libqt6sql6-psql", "libpq5", "qt6-qpa-plugins",
+                                    "qt6-translations-l10n", "fonts-liberation"})
             QVERIFY2(named(QLatin1String(package)), package);
+        // The one library in the package is the program's own XLSX writer.
         QDirIterator files(m_root, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = QDir(m_root).relativeFilePath(files.next());
+            if (file == QLatin1String(workbookModule))
+                continue;
             QVERIFY2(!file.startsWith(QLatin1String("usr/lib")) && !file.contains(QLatin1String(".so")), qPrintable(file));
         }
     }
@@ -125,7 +130,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         for (const char *file :
-             {"usr/bin/kvartson", "usr/bin/kvartson-catalogue", "usr/share/kvartson/demo/Data/data.sqlite",
+             {"usr/bin/kvartson", "usr/bin/kvartson-catalogue", workbookModule, "usr/share/kvartson/demo/Data/data.sqlite",
               "usr/share/kvartson/demo/Data/Dimr.ini", "usr/share/kvartson/demo/Data/Dims.ini",
               "usr/share/kvartson/demo/Data/Dimw.ini", "usr/share/kvartson/demo/Reports/spez.ktpl",
               "usr/share/kvartson/demo/Images/components/motor.png", "usr/share/kvartson/demo/Images/SP3-2-G38.bmp",
@@ -204,6 +209,27 @@ private slots:
         const QStringList lines = fileText(quote).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral("n,description,code,kol,cena,summa,cenap"));
         QVERIFY2(lines.size() >= 4, qPrintable(lines.join(u'\n'))); // motor, pump, tank at least
+
+        // The same quote as a workbook: the installed program finds its XLSX
+        // writer in its own library folder; openpyxl reads the lines back.
+        const QString workbook = QDir(home.path()).filePath(QStringLiteral("quote.xlsx"));
+        const Run written = run(path("usr/bin/kvartson"),
+                                {QStringLiteral("--specification"), configuration, QStringLiteral("--output"), workbook},
+                                folder, {{QStringLiteral("HOME"), home.path()}}, 180);
+        QVERIFY2(written.status == 0, qPrintable(written.err));
+        QVERIFY2(written.err.isEmpty(), qPrintable(written.err));
+        const Run read = run(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("import csv, sys, openpyxl\n"
+                                             "codes = [row['code'] for row in csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8'))]\n"
+                                             "cells = {str(v).strip() for row in openpyxl.load_workbook(sys.argv[2]).active"
+                                             ".iter_rows(values_only=True) for v in row if v is not None}\n"
+                                             "print(len(codes), sum(code in cells for code in codes))"),
+                              quote, workbook},
+                             home.path());
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        // Every code of the CSV quote stands in a cell of the workbook.
+        QCOMPARE(read.out.trimmed(), QStringLiteral("%1 %1").arg(lines.size() - 1));
 
         // A double click on the saved configuration: the menu entry's command
         // with the file, no question now, the file open on the page.

@@ -140,6 +140,7 @@ private slots:
     void brokenTemplateIsReported();
     void previewShowsEveryPageAtFullSizeAndNavigates();
     void exportThatCannotBeWrittenTellsTheUser();
+    void xlsxExportFromTheMenuReadsBack();
     void findReachesEveryLine_data();
     void findReachesEveryLine();
     void saveDialogAsksBeforeReplacingAFile_data();
@@ -320,6 +321,34 @@ void ReportPreviewTest::findReachesEveryLine()
         QCOMPARE(child<QLabel>(preview, "statusLabel")->text(), QStringLiteral("Текст «нет такого текста» не найден"));
         QCOMPARE(view->highlightedPage(), -1);
     }));
+}
+
+// The Excel writer is loaded only now, at the first workbook; the user sees
+// nothing of it: the file is written where the dialog says and reads back.
+void ReportPreviewTest::xlsxExportFromTheMenuReadsBack()
+{
+    WorkingDirectory dir({}, false);
+    installShippedTemplate();
+    const QString target = QDir::current().filePath(QStringLiteral("spez.xlsx"));
+    MessageBoxWatcher boxes;
+    QVERIFY(previewWith(lines(3), [&](ReportPreview *preview) {
+        const auto saveDialog = onModal<QFileDialog>([&](QFileDialog *dialog) { acceptFileDialog(dialog, target); },
+                                                     {.closeLeftOpen = false});
+        triggerExport(preview, "exportXlsxAction");
+    }));
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+                                 "    print('|'.join(str(v) for v in row if v is not None))"),
+                  target});
+    QVERIFY(reader.waitForFinished(60000));
+    QCOMPARE(reader.exitCode(), 0);
+    const QString read = QString::fromUtf8(reader.readAllStandardOutput());
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY2(read.contains(QStringLiteral("Клапан предохранительный, позиция %1|KP-%1").arg(n)), qPrintable(read));
 }
 
 void ReportPreviewTest::saveDialogAsksBeforeReplacingAFile_data()

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <xlsxwriter.h>
 
 namespace kvartson::report {
 
@@ -94,26 +93,14 @@ std::vector<LaidPicture> picturesOf(const PreparedReport &report)
     return pictures;
 }
 
-void addPictureSheets(lxw_workbook *workbook, const std::vector<LaidPicture> &pictures, std::vector<QByteArray> &keep)
+std::vector<WorkbookPicture> workbookPictures(const std::vector<LaidPicture> &pictures)
 {
-    int sheet = 0;
-    for (const LaidPicture &picture : pictures) {
-        ++sheet;
-        const QString name = sheet == 1 ? QStringLiteral("Схема") : QStringLiteral("Схема %1").arg(sheet);
-        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
-        worksheet_set_paper(worksheet, 9); // A4
-        if (picture.rect.width() > picture.rect.height())
-            worksheet_set_landscape(worksheet);
-        keep.push_back(png(pictureImage(picture, pictureDotsPerInch)));
-        lxw_image_options options {};
+    std::vector<WorkbookPicture> sheets;
+    for (const LaidPicture &picture : pictures)
         // Shown at its size on paper: Excel takes 96 pixels to the inch.
-        options.x_scale = 96.0 / pictureDotsPerInch;
-        options.y_scale = 96.0 / pictureDotsPerInch;
-        options.description = const_cast<char *>("Схема гидравлическая принципиальная");
-        worksheet_insert_image_buffer_opt(worksheet, 0, 0,
-                                          reinterpret_cast<const unsigned char *>(keep.back().constData()),
-                                          size_t(keep.back().size()), &options);
-    }
+        sheets.push_back({png(pictureImage(picture, pictureDotsPerInch)), picture.rect.width() > picture.rect.height(),
+                          96.0 / pictureDotsPerInch});
+    return sheets;
 }
 
 QString rtfPictures(const std::vector<LaidPicture> &pictures)

@@ -3,6 +3,7 @@
 #include "circuit/circuitmodel.h"
 #include "specification/report/reportlayout.h"
 #include "specification/report/reporttemplate.h"
+#include "specification/report/workbookwriter.h"
 
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include <QStringList>
 
 class QPainter;
-struct lxw_workbook;
 
 namespace kvartson::report {
 
@@ -41,9 +41,8 @@ QImage pictureImage(const LaidPicture &picture, int dotsPerInch);
 
 // The pictures of every page of a report, in page order.
 std::vector<LaidPicture> picturesOf(const PreparedReport &report);
-// XLSX: each picture on a worksheet of its own, named after the diagram.
-// The workbook reads the PNG data kept in `keep` when it closes.
-void addPictureSheets(lxw_workbook *workbook, const std::vector<LaidPicture> &pictures, std::vector<QByteArray> &keep);
+// XLSX: each picture for a worksheet of its own, as PNG at a print resolution.
+std::vector<WorkbookPicture> workbookPictures(const std::vector<LaidPicture> &pictures);
 // RTF: each picture as a PNG on a page of its own, in its size on the page.
 QString rtfPictures(const std::vector<LaidPicture> &pictures);
 
