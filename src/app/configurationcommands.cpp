@@ -1,5 +1,6 @@
 #include "app/configurationcommands.h"
 
+#include "app/recentfiles.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/configurationrows.h"
 #include "common/errorguard.h"
@@ -9,15 +10,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace kvartson {
 
 namespace {
 
-// The one dialog set-up of both commands: the one filter, no remembered
-// name, resizable, Qt's own dialog so that the overwrite question and the
-// default suffix behave the same on every desktop.
-QString askFileName(QWidget *parent, bool forSaving)
+// The one dialog set-up of both commands: the one filter, resizable, Qt's
+// own dialog so that the overwrite question and the default suffix behave the
+// same on every desktop. Saving opens on the current file, when there is one.
+QString askFileName(QWidget *parent, bool forSaving, const QString &currentFile = {})
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QLatin1String(forSaving ? "SaveDialog1" : "OpenDialog1"));
@@ -31,6 +34,10 @@ QString askFileName(QWidget *parent, bool forSaving)
         // The dialog adds the extension itself, so its overwrite question is
         // about the file that is written.
         dialog.setDefaultSuffix(ConfigurationFile::extension.mid(1));
+        if (!currentFile.isEmpty()) {
+            dialog.setDirectory(QFileInfo(currentFile).absolutePath());
+            dialog.selectFile(QFileInfo(currentFile).fileName());
+        }
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
@@ -114,19 +121,30 @@ void ConfigurationCommands::restorePlatesAndValves(const Configuration &configur
 
 void ConfigurationCommands::saveAs(const QString &chosenName)
 {
-    ConfigurationFile::write(ConfigurationFile::withExtension(chosenName), produce());
+    const QString written = ConfigurationFile::withExtension(chosenName);
+    const Configuration configuration = produce();
+    ConfigurationFile::write(written, configuration);
     // As after walking them to write their rows.
     for (const char *name : {"userplate", "uservalve"}) {
         Dataset *scratch = m_catalogue->dataset(QLatin1String(name));
         if (scratch->isOpen())
             scratch->last();
     }
+    setCurrentFile(written);
+    markUnchanged();
 }
 
 void ConfigurationCommands::openFile(const QString &filePath)
 {
     // Reading throws before anything on the page changes.
     const Configuration configuration = ConfigurationFile::read(filePath);
+    applyAndReport(configuration);
+    setCurrentFile(filePath);
+    markUnchanged();
+}
+
+void ConfigurationCommands::applyAndReport(const Configuration &configuration)
+{
     const QStringList skipped = apply(configuration);
     if (!skipped.isEmpty()) {
         QMessageBox::warning(m_window, QStringLiteral("Кварцон"),
@@ -135,10 +153,11 @@ void ConfigurationCommands::openFile(const QString &filePath)
     }
 }
 
-void ConfigurationCommands::save()
+bool ConfigurationCommands::save()
 {
-    guarded(m_window, [this] {
-        const QString chosen = askFileName(m_window, true);
+    bool saved = false;
+    guarded(m_window, [this, &saved] {
+        const QString chosen = askFileName(m_window, true, m_currentFile);
         if (chosen.isEmpty())
             return;
         const QString written = ConfigurationFile::withExtension(chosen);
@@ -150,16 +169,143 @@ void ConfigurationCommands::save()
             return;
         }
         saveAs(chosen);
+        saved = true;
+        RecentFiles::add(written);
+        emit recentFilesChanged();
     });
+    return saved;
 }
 
 void ConfigurationCommands::open()
 {
+    if (!settleUnsavedWork())
+        return;
     guarded(m_window, [this] {
         const QString chosen = askFileName(m_window, false);
-        if (!chosen.isEmpty())
-            openFile(chosen);
+        if (chosen.isEmpty())
+            return;
+        openFile(chosen);
+        RecentFiles::add(chosen);
+        emit recentFilesChanged();
     });
+}
+
+void ConfigurationCommands::openRecent(const QString &filePath)
+{
+    if (!QFileInfo::exists(filePath)) {
+        RecentFiles::remove(filePath);
+        emit recentFilesChanged();
+        QMessageBox::warning(m_window, QStringLiteral("Кварцон"),
+                             QStringLiteral("Файл %1 не найден.").arg(QDir::toNativeSeparators(filePath)));
+        return;
+    }
+    if (!settleUnsavedWork())
+        return;
+    guarded(m_window, [this, &filePath] {
+        openFile(filePath);
+        RecentFiles::add(filePath);
+        emit recentFilesChanged();
+    });
+}
+
+void ConfigurationCommands::newConfiguration()
+{
+    if (!settleUnsavedWork())
+        return;
+    guarded(m_window, [this] {
+        applyAndReport(m_startState);
+        setCurrentFile(QString());
+        markUnchanged();
+    });
+}
+
+void ConfigurationCommands::setCurrentFile(const QString &filePath)
+{
+    const QString file = filePath.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
+    if (file == m_currentFile)
+        return;
+    m_currentFile = file;
+    emit currentFileChanged(m_currentFile);
+}
+
+bool ConfigurationCommands::isModified() const
+{
+    try {
+        return produce() != m_unchanged;
+    } catch (...) {
+        // What the page holds cannot be told: better a question too many
+        // than work lost.
+        return true;
+    }
+}
+
+void ConfigurationCommands::markUnchanged()
+{
+    try {
+        m_unchanged = produce();
+    } catch (...) {
+        // The next check counts the page as changed (isModified).
+    }
+    m_checkPending = false;
+    checkModified();
+}
+
+void ConfigurationCommands::rememberStartState()
+{
+    try {
+        m_startState = produce();
+    } catch (...) {
+        // A catalogue that failed at start was reported then; "Новая" then
+        // applies an empty configuration.
+    }
+    markUnchanged();
+}
+
+void ConfigurationCommands::noteChange()
+{
+    // A choice sets off a cascade of rules: the page is compared once they
+    // have all run, not at every step.
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_checkPending)
+            return;
+        m_checkPending = false;
+        checkModified();
+    });
+}
+
+void ConfigurationCommands::checkModified()
+{
+    const bool modified = isModified();
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+bool ConfigurationCommands::settleUnsavedWork()
+{
+    if (!isModified())
+        return true;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Кварцон"),
+                         QStringLiteral("Сохранить изменения в конфигурации?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_window);
+    question.setObjectName(QStringLiteral("saveChangesQuestion"));
+    question.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    question.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    question.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    question.setDefaultButton(QMessageBox::Yes);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        // Cancelling the save dialog, or a failed save, keeps the work.
+        return save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace kvartson

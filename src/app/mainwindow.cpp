@@ -1,11 +1,13 @@
 #include "app/mainwindow.h"
 
 #include "app/configurationcommands.h"
+#include "app/recentfiles.h"
 
 #include "common/errorguard.h"
 #include "common/usererror.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/lookuplist.h"
 #include "catalogue/specificationsource.h"
 #include "configurator/accessoriesgroup.h"
 #include "common/configuration.h"
@@ -19,7 +21,10 @@
 #include "ui_mainwindow.h"
 #include "version.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -116,9 +121,11 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
       m_scratch(scratch)
 {
     m_ui->setupUi(this);
+    m_caption = windowTitle();
     setUpLayout();
     placeGroups();
     connectConfigurationCommands();
+    watchPageChanges();
     setUpSpecificationButton();
     new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
     guarded(this, [this] { runCreationSteps(); });
@@ -135,6 +142,21 @@ QString MainWindow::captionFor(const QString &fileVersion)
     return QStringLiteral("Кварцон  ") + fileVersion;
 }
 
+QString MainWindow::titleFor(const QString &caption, const QString &filePath, bool modified)
+{
+    QString title = caption;
+    if (!filePath.isEmpty())
+        title += QStringLiteral(" - ") + QFileInfo(filePath).fileName();
+    if (modified)
+        title += QLatin1Char('*');
+    return title;
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(titleFor(m_caption, m_configurationCommands->currentFile(), m_configurationCommands->isModified()));
+}
+
 QString MainWindow::catalogueFilePath(const QString &workingDirectory)
 {
     return CatalogueChoice::defaultFilePath(workingDirectory);
@@ -149,16 +171,24 @@ void MainWindow::runCreationSteps()
     m_catalogue->connectTo(m_catalogueChoice.location, m_scratch);
     m_catalogue->openStartDatasets();
     m_catalogue->emptyScratchTables();
-    setWindowTitle(captionFor(QStringLiteral(KVARTSON_FILE_VERSION)));
+    m_caption = captionFor(QStringLiteral(KVARTSON_FILE_VERSION));
+    setWindowTitle(m_caption);
 }
 
 void MainWindow::connectConfigurationCommands()
 {
     m_configurationCommands = new ConfigurationCommands(m_catalogue.get(), this);
     connect(m_ui->N21, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::open);
-    connect(m_ui->N22, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::save);
+    connect(m_ui->N22, &QAction::triggered, m_configurationCommands, [this] { m_configurationCommands->save(); });
+    connect(m_ui->N_new, &QAction::triggered, m_configurationCommands, &ConfigurationCommands::newConfiguration);
+    m_ui->N_new->setEnabled(true);
     m_ui->N21->setEnabled(true);
     m_ui->N22->setEnabled(true);
+    connect(m_configurationCommands, &ConfigurationCommands::recentFilesChanged, this,
+            &MainWindow::fillRecentFilesMenu);
+    fillRecentFilesMenu();
+    connect(m_configurationCommands, &ConfigurationCommands::currentFileChanged, this, &MainWindow::updateTitle);
+    connect(m_configurationCommands, &ConfigurationCommands::modifiedChanged, this, &MainWindow::updateTitle);
 
     // Applied in this order, master before detail: the drive, the tank and
     // suction filter, the coupling, the accessories, the valves and plates.
@@ -186,6 +216,52 @@ void MainWindow::connectConfigurationCommands()
     });
     join(m_accessoriesGroup);
     join(m_valvesGroup);
+}
+
+// Every list and box of the first page, and the plate and valve lists, tell
+// the configuration commands that the page may have changed.
+void MainWindow::watchPageChanges()
+{
+    ConfigurationCommands *commands = m_configurationCommands;
+    const auto note = [commands] { commands->noteChange(); };
+    for (LookupList *list : m_ui->TabSheet1->findChildren<LookupList *>()) {
+        connect(list, &LookupList::listKeyChanged, commands, note);
+        connect(list, &LookupList::listTextChanged, commands, note);
+    }
+    for (QCheckBox *box : m_ui->TabSheet1->findChildren<QCheckBox *>())
+        connect(box, &QCheckBox::toggled, commands, note);
+    for (const char *name : {"userplate", "uservalve"}) {
+        Dataset *rows = m_catalogue->dataset(QLatin1String(name));
+        connect(rows, &Dataset::openedOrClosed, commands, note);
+        QAbstractItemModel *model = rows->model();
+        connect(model, &QAbstractItemModel::modelReset, commands, note);
+        connect(model, &QAbstractItemModel::rowsInserted, commands, note);
+        connect(model, &QAbstractItemModel::rowsRemoved, commands, note);
+        connect(model, &QAbstractItemModel::dataChanged, commands, note);
+    }
+}
+
+void MainWindow::fillRecentFilesMenu()
+{
+    QMenu *menu = m_ui->N_recent;
+    menu->clear();
+    const QStringList files = RecentFiles::list();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files.at(i);
+        // The file's name, with its folder where two of the list share a name.
+        QString shown = QFileInfo(file).fileName();
+        for (int j = 0; j < files.size(); ++j) {
+            if (j != i && QFileInfo(files.at(j)).fileName() == shown)
+                shown = QDir::toNativeSeparators(file);
+        }
+        QAction *action = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setObjectName(QStringLiteral("N_recent%1").arg(i + 1));
+        action->setToolTip(QDir::toNativeSeparators(file));
+        action->setStatusTip(QDir::toNativeSeparators(file));
+        connect(action, &QAction::triggered, m_configurationCommands,
+                [commands = m_configurationCommands, file] { commands->openRecent(file); });
+    }
+    menu->menuAction()->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::setUpSpecificationButton()
@@ -257,7 +333,7 @@ void MainWindow::placeGroups()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(7);
     stack->setSizeConstraint(QLayout::SetMinimumSize);
-    leftColumn->setFixedWidth(329);
+    leftColumn->setFixedWidth(LeftColumn.width);
     m_driveGroup = new DriveGroup(m_catalogue.get(), leftColumn);
     stack->addWidget(m_driveGroup);
     m_tankGroup = new TankGroup(m_catalogue.get(), leftColumn);
@@ -265,23 +341,19 @@ void MainWindow::placeGroups()
     stack->addSpacing(15 - stack->spacing());
     m_couplingGroup = new CouplingGroup(m_catalogue.get(), leftColumn);
     stack->addWidget(m_couplingGroup);
-    leftColumn->setGeometry(QRect(QPoint(16, 16), stack->sizeHint()));
+    leftColumn->setGeometry(QRect(QPoint(LeftColumn.x, 16), stack->sizeHint()));
+    m_leftColumn = leftColumn;
+    m_accessoriesGroup = new AccessoriesGroup(m_catalogue.get(), page);
+    m_accessoriesGroup->move(RightColumn.x, 16);
+    // The drawings read their tables below the working directory of the start.
+    m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
+    m_drawingsGroup->move(RightColumn.x, 352);
+    m_valvesGroup = new ValvesGroup(m_catalogue.get(), page);
+    m_valvesGroup->setGeometry(MiddleColumn.x, 16, MiddleColumn.width, 641);
+    new ResizeFollower(page, [this] { layOutColumns(); });
     new ResizeFollower(leftColumn, [page, leftColumn] {
         page->setMinimumHeight(leftColumn->geometry().bottom() + 1 + 8);
     });
-    m_accessoriesGroup = new AccessoriesGroup(m_catalogue.get(), page);
-    m_accessoriesGroup->move(768, 16);
-    // Whole texts come before the given width: the accessories' lists take the
-    // page's free width to the right, up to the page's margin of 16 pixels.
-    new ResizeFollower(page, [page, group = m_accessoriesGroup] {
-        const QSize hint = group->sizeHint().expandedTo(group->minimumSizeHint());
-        group->resize(qMax(hint.width(), page->width() - group->x() - 16), hint.height());
-    });
-    // The drawings read their tables below the working directory of the start.
-    m_drawingsGroup = new DrawingsGroup(QDir::currentPath(), page);
-    m_drawingsGroup->move(768, 352);
-    m_valvesGroup = new ValvesGroup(m_catalogue.get(), page);
-    m_valvesGroup->setGeometry(360, 16, 401, 641);
     addBadge(m_valvesGroup, 7, true);
 
     // The three type lists show their first rows in this order.
@@ -329,6 +401,34 @@ void MainWindow::placeGroups()
         if (decoration.picture)
             addPicture(group, QLatin1String(decoration.picture));
     }
+}
+
+// The three columns of the first page at their given places and widths,
+// which are minimums: the accessories first get the width their lists need
+// to show their texts whole, and what the page has beyond that is shared by
+// the three columns, half of it to the left one, whose lists hold the longest
+// names (motors, pumps, tanks), so that a wider window shows them whole.
+void MainWindow::layOutColumns()
+{
+    QWidget *page = m_ui->TabSheet1;
+    const QSize accessories = m_accessoriesGroup->sizeHint().expandedTo(m_accessoriesGroup->minimumSizeHint());
+    const int rightNeeded = qMax(RightColumn.width, accessories.width());
+    const int givenRight = RightColumn.x + rightNeeded + PageMargin;
+    const int extra = qMax(0, page->width() - givenRight);
+    const int leftExtra = extra / 2;
+    const int middleExtra = extra / 4;
+    const int rightExtra = extra - leftExtra - middleExtra;
+
+    m_leftColumn->setFixedWidth(LeftColumn.width + leftExtra);
+    m_leftColumn->resize(m_leftColumn->width(), m_leftColumn->layout()->sizeHint().height());
+    const int middleX = MiddleColumn.x + leftExtra;
+    m_valvesGroup->setGeometry(middleX, 16, MiddleColumn.width + middleExtra, m_valvesGroup->height());
+    const int rightX = RightColumn.x + leftExtra + middleExtra;
+    m_accessoriesGroup->setGeometry(rightX, 16, rightNeeded + rightExtra, accessories.height());
+    m_ui->SpeedButton4->move(rightX, m_ui->SpeedButton4->y());
+    m_drawingsGroup->move(rightX, m_drawingsGroup->y());
+    // Narrower than that, the page scrolls sideways instead of cutting.
+    page->setMinimumWidth(givenRight);
 }
 
 void MainWindow::addBadge(QWidget *group, int number, bool topRight)
@@ -380,6 +480,16 @@ void MainWindow::putFirstTypes()
         return;
     m_shown = true;
     emit firstShown();
+    // What the page shows now is what "Новая" gives back.
+    m_configurationCommands->rememberStartState();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_configurationCommands->settleUnsavedWork())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace kvartson

@@ -46,6 +46,9 @@ public:
     ~MainWindow() override;
 
     static QString captionFor(const QString &fileVersion);
+    // The window's title: the caption, the configuration's file name and a
+    // "*" while the page holds unsaved work.
+    static QString titleFor(const QString &caption, const QString &filePath, bool modified);
     static QString catalogueFilePath(const QString &workingDirectory);
 
     QString workingDirectory() const { return m_workingDirectory; }
@@ -80,12 +83,18 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Unsaved work is saved, dropped or kept open as the user answers.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void runCreationSteps();
     void setUpLayout();
     void placeGroups();
+    void layOutColumns();
     void connectConfigurationCommands();
+    void watchPageChanges();
+    void fillRecentFilesMenu();
+    void updateTitle();
     void setUpSpecificationButton();
     void addBadge(QWidget *group, int number, bool topRight = false);
     void addPicture(QWidget *group, const QString &name);
@@ -94,6 +103,18 @@ private:
     // Chosen before the catalogue is made, which takes its engine.
     CatalogueChoice m_catalogueChoice;
     std::unique_ptr<Catalogue> m_catalogue;
+    // The first page's columns: left edge and given width.
+    struct ColumnPlace
+    {
+        int x;
+        int width;
+    };
+    static constexpr ColumnPlace LeftColumn{16, 329};
+    static constexpr ColumnPlace MiddleColumn{360, 401};
+    static constexpr ColumnPlace RightColumn{768, 345};
+    static constexpr int PageMargin = 16;
+
+    QWidget *m_leftColumn = nullptr;
     DriveGroup *m_driveGroup = nullptr;
     TankGroup *m_tankGroup = nullptr;
     CouplingGroup *m_couplingGroup = nullptr;
@@ -103,6 +124,9 @@ private:
     ConfigurationCommands *m_configurationCommands = nullptr;
     QString m_workingDirectory;
     QString m_password;
+    // The caption the title is built on: the design text until start-up
+    // sets the version's.
+    QString m_caption;
     int m_nextLineNumber = 0;
     std::array<QLabel *, 2> m_statusPanels{};
     bool m_shown = false;

@@ -36,7 +36,7 @@ CircuitModel circuitOfPage(MainWindow *main)
 {
     return buildCircuit(main->catalogue()->database(), main->configurationCommands()->produce(),
                         circuitSymbolFolder(main->workingDirectory()),
-                        report::circuitTitle(main->workingDirectory(), QString()));
+                        report::circuitTitle(main->workingDirectory(), main->configurationCommands()->currentFile()));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolBar>
 
 namespace kvartson {
 
@@ -37,16 +38,49 @@ CatalogueEditor::CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, cons
     setUpColumns();
 
     m_find = new GridFindDialog(m_ui->DBGridEh1, this);
-    auto *find = new QAction(QStringLiteral("Найти"), this);
+    // The tool bar above the grid: the search, and storing or dropping the
+    // row in editing without leaving it.
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar->setIconSize(QSize(16, 16));
+    m_ui->editLayout->insertWidget(0, toolBar);
+
+    auto *find = new QAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Найти"), this);
+    find->setObjectName(QStringLiteral("N_find"));
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    find->setToolTip(QStringLiteral("Найти (Ctrl+F)"));
     connect(find, &QAction::triggered, this, &CatalogueEditor::showFindDialog);
     addAction(find);
+    toolBar->addAction(find);
     auto *next = new QAction(QStringLiteral("Найти далее"), this);
     next->setShortcut(QKeySequence::FindNext);
     next->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(next, &QAction::triggered, this, &CatalogueEditor::findNext);
     addAction(next);
+    toolBar->addSeparator();
+
+    CatalogueGrid *grid = m_ui->DBGridEh1;
+    auto *storeRow = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Сохранить строку"),
+                                 this);
+    storeRow->setObjectName(QStringLiteral("N_saveRow"));
+    storeRow->setShortcut(QKeySequence::Save);
+    storeRow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    storeRow->setToolTip(QStringLiteral("Сохранить строку (Ctrl+S)"));
+    connect(storeRow, &QAction::triggered, grid, [grid] {
+        grid->commitOpenEditor();
+        grid->storePendingRow();
+        grid->viewport()->update();
+    });
+    addAction(storeRow);
+    toolBar->addAction(storeRow);
+    auto *cancelRow = new QAction(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                  QStringLiteral("Отменить правку"), this);
+    cancelRow->setObjectName(QStringLiteral("N_cancelRow"));
+    cancelRow->setToolTip(QStringLiteral("Отменить правку (Esc)"));
+    connect(cancelRow, &QAction::triggered, grid, &CatalogueGrid::cancelPendingRow);
+    toolBar->addAction(cancelRow);
 
     for (const MenuEntry &entry : menuEntries()) {
         auto *action = mainWindow->findChild<QAction *>(QLatin1String(entry.action));
@@ -115,6 +149,14 @@ void CatalogueEditor::editTable(const QString &table)
     }
     setUpColumns();
     CatalogueGrid *grid = m_ui->DBGridEh1;
+    // Type names are wider than the keys the column was made for.
+    QHeaderView *header = grid->horizontalHeader();
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    for (const EditorTableModel::TypeChoice &choice : m_model->typeChoices()) {
+        const int needed = grid->fontMetrics().horizontalAdvance(choice.name) + margins;
+        if (needed > header->sectionSize(EditorTableModel::IdType))
+            header->resizeSection(EditorTableModel::IdType, needed);
+    }
     if (m_model->rowCount() > 0)
         grid->setCurrentIndex(m_model->index(0, 0));
     grid->scrollToTop();

@@ -2,8 +2,10 @@
 
 #include "catalogue/editortablemodel.h"
 #include "common/errorguard.h"
+#include "common/numberkeyfilter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,8 +22,6 @@ namespace kvartson {
 
 namespace {
 
-const char *const NumericCell = "kvartsonNumericCell";
-
 QColor blend(const QColor &base, const QColor &tint, double share)
 {
     return QColor::fromRgbF(float(base.redF() * (1 - share) + tint.redF() * share),
@@ -32,7 +32,7 @@ QColor blend(const QColor &base, const QColor &tint, double share)
 } // namespace
 
 CatalogueGrid::CatalogueGrid(QWidget *parent)
-    : QTableView(parent)
+    : DataGrid(parent)
 {
     setItemDelegate(new CatalogueGridDelegate(this));
     // The current row and cell are painted by the delegate; a selection
@@ -98,6 +98,22 @@ void CatalogueGrid::commitOpenEditor()
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void CatalogueGrid::cancelPendingRow()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        const auto editors = viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *editor : editors) {
+            if (editor->isVisible())
+                closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+    }
+    if (m_model && m_model->isEditing()) {
+        // A row refused as changed by someone else is read again.
+        guarded(this, [this] { m_model->cancel(); });
+    }
+    viewport()->update();
 }
 
 void CatalogueGrid::appendRow()
@@ -241,23 +257,51 @@ void CatalogueGrid::contextMenuEvent(QContextMenuEvent *event)
 QWidget *CatalogueGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const
 {
-    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     const auto *model = qobject_cast<const EditorTableModel *>(index.model());
-    if (model && model->isNumeric(index.column()))
-        editor->setProperty(NumericCell, true);
+    if (model && index.column() == EditorTableModel::IdType && !model->typeChoices().isEmpty()) {
+        auto *types = new QComboBox(parent);
+        types->setObjectName(QStringLiteral("typeList"));
+        // An empty entry for a row without a type.
+        types->addItem(QString(), QVariant());
+        for (const EditorTableModel::TypeChoice &choice : model->typeChoices())
+            types->addItem(choice.name, choice.key);
+        return types;
+    }
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *field = qobject_cast<QLineEdit *>(editor); field && model && model->isNumeric(index.column())) {
+        NumberKeyFilter::install(field, model->isWholeNumber(index.column()) ? NumberKeyFilter::Accept::WholeNumber
+                                                                             : NumberKeyFilter::Accept::RealNumber);
+    }
     return editor;
 }
 
-bool CatalogueGridDelegate::eventFilter(QObject *object, QEvent *event)
+void CatalogueGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (event->type() == QEvent::KeyPress && object->property(NumericCell).toBool()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (auto *field = qobject_cast<QLineEdit *>(object); field && key->text() == QLatin1String(".")) {
-            field->insert(QLocale().decimalPoint());
-            return true;
+    if (auto *types = qobject_cast<QComboBox *>(editor)) {
+        const QVariant key = index.data(Qt::EditRole);
+        int found = 0;
+        for (int item = 1; item < types->count(); ++item) {
+            if (!key.toString().isEmpty() && types->itemData(item).toString() == key.toString())
+                found = item;
         }
+        // A key that names no type stays as it is, shown as its number.
+        if (found == 0 && !key.toString().isEmpty()) {
+            types->addItem(key.toString(), key);
+            found = types->count() - 1;
+        }
+        types->setCurrentIndex(found);
+        return;
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void CatalogueGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *types = qobject_cast<QComboBox *>(editor)) {
+        model->setData(index, types->currentData().toString(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
 }
 
 void CatalogueGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -266,16 +310,27 @@ void CatalogueGridDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
     if (!view)
         return;
+    const QPalette::ColorGroup group = view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QColor base = option->palette.color(group, QPalette::Base);
     const QModelIndex current = view->currentIndex();
+    const bool isCurrentCell = current.isValid() && current.row() == index.row() && current.column() == index.column();
+    const auto *model = qobject_cast<const EditorTableModel *>(index.model());
+    if (model && model->isEditing() && model->editingRow() == index.row() && !isCurrentCell) {
+        // Not stored yet: the row says so until it is stored or its edit dropped.
+        option->backgroundBrush = blend(base, pendingRowColour(), 0.45);
+        return;
+    }
     if (!current.isValid() || current.row() != index.row())
         return;
-    if (current.column() == index.column()) {
+    if (isCurrentCell)
         option->state |= QStyle::State_Selected;
-    } else {
-        const QPalette::ColorGroup group = view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-        option->backgroundBrush = blend(option->palette.color(group, QPalette::Base),
-                                        option->palette.color(group, QPalette::Highlight), 0.22);
-    }
+    else
+        option->backgroundBrush = blend(base, option->palette.color(group, QPalette::Highlight), 0.22);
+}
+
+QColor pendingRowColour()
+{
+    return QColor(255, 193, 7);
 }
 
 GridFindDialog::GridFindDialog(QTableView *grid, QWidget *parent)

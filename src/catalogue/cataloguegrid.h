@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include "catalogue/datagrid.h"
 
 class QLineEdit;
 
@@ -15,8 +18,9 @@ class EditorTableModel;
 // stored when the current row moves away from it (a refused row takes the
 // cursor back and stays in editing), Down on the last row and Insert add a row,
 // Ctrl+Delete deletes the current row, Esc cancels the row in editing. The
-// current row and, more strongly, the focused cell are highlighted.
-class CatalogueGrid : public QTableView
+// current row and, more strongly, the focused cell are highlighted; a cut
+// text shows whole in its tooltip (DataGrid).
+class CatalogueGrid : public DataGrid
 {
     Q_OBJECT
 
@@ -31,6 +35,9 @@ public:
     bool storePendingRow();
     // Takes what an open cell editor holds into the row, as leaving the cell would.
     void commitOpenEditor();
+    // Drops the row's edit, what an open cell editor holds included; a new
+    // row disappears.
+    void cancelPendingRow();
     // Adds an empty row at the end and makes it current.
     void appendRow();
     // Asks and deletes the current row from the table.
@@ -53,7 +60,10 @@ private:
 };
 
 // Paints the current row in a light highlight and the focused cell in the full
-// one; numeric cells take a typed full stop as the decimal separator.
+// one, a row with edits not yet stored in amber. Number cells take only what
+// can belong to a number (a typed full stop is the decimal separator); the
+// "Тип" column of a table with a type table offers the types by name in a
+// list and stores the chosen type's key.
 class CatalogueGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -63,11 +73,15 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    bool eventFilter(QObject *object, QEvent *event) override;
 };
+
+// The colour a row with edits not yet stored is tinted with.
+QColor pendingRowColour();
 
 // Moves the view to the next cell after the current one, row by row in the
 // shown column order, whose text contains the given text (letter case

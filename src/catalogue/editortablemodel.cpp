@@ -65,6 +65,13 @@ void EditorTableModel::load(const QSqlDatabase &db, const QString &table)
         m_present[column] = field >= 0;
         m_types[column] = field >= 0 ? QMetaType::Type(record.field(field).metaType().id()) : QMetaType::UnknownType;
     }
+    try {
+        loadTypeChoices();
+    } catch (...) {
+        m_table.clear();
+        endResetModel();
+        throw;
+    }
     // The table's own order, the order its rows were stored in. Said, not
     // left to the engine: a server returns a row it has updated after the
     // others, and SQLite may read a table through an index in that index's
@@ -102,7 +109,54 @@ void EditorTableModel::clear()
     m_inserting = false;
     m_changedElsewhere = false;
     m_present.fill(false);
+    m_typeChoices.clear();
     endResetModel();
+}
+
+void EditorTableModel::loadTypeChoices()
+{
+    struct TypeTable
+    {
+        const char *table;
+        const char *typeTable;
+        const char *key;
+        const char *name;
+    };
+    static const TypeTable typeTables[] = {
+        {"motor", "motortype", "id", "type"},
+        {"pump", "pumptype", "type", "description"},
+        {"tankall", "tanktype", "id", "type"},
+    };
+    m_typeChoices.clear();
+    if (!m_present[IdType])
+        return;
+    for (const TypeTable &types : typeTables) {
+        if (m_table.compare(QLatin1String(types.table), Qt::CaseInsensitive) != 0)
+            continue;
+        // A type table holds a handful of rows: all of them make the list.
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        const QString key = quoted(QLatin1String(types.key));
+        if (!query.exec(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                            .arg(key, quoted(QLatin1String(types.name)),
+                                 m_db.driver()->escapeIdentifier(QLatin1String(types.typeTable),
+                                                                 QSqlDriver::TableName))))
+            throw CatalogueError(m_db, query.lastError());
+        while (query.next()) {
+            if (!query.value(0).isNull())
+                m_typeChoices.append({query.value(0), query.value(1).toString()});
+        }
+    }
+}
+
+QString EditorTableModel::typeName(const QVariant &key) const
+{
+    for (const TypeChoice &choice : m_typeChoices) {
+        if (choice.key.toString() == key.toString())
+            return choice.name;
+    }
+    // A key that names no type shows as the number it is.
+    return key.toString();
 }
 
 bool EditorTableModel::hasField(int column) const
@@ -126,6 +180,11 @@ bool EditorTableModel::isNumeric(int column) const
     default:
         return false;
     }
+}
+
+bool EditorTableModel::isWholeNumber(int column) const
+{
+    return m_types[column] == QMetaType::Int || m_types[column] == QMetaType::LongLong;
 }
 
 int EditorTableModel::rowCount(const QModelIndex &parent) const
@@ -158,6 +217,8 @@ QVariant EditorTableModel::data(const QModelIndex &index, int role) const
             return QVariant();
         if (value.isNull())
             return QString();
+        if (column == IdType && role == Qt::DisplayRole && !m_typeChoices.isEmpty())
+            return typeName(value);
         // Prices read as money, "27,50" beside "31,00"; the edit field keeps
         // every digit, so that editing never rounds a price.
         if (column == Euro && role == Qt::DisplayRole
@@ -172,7 +233,7 @@ QVariant EditorTableModel::data(const QModelIndex &index, int role) const
             return QVariant();
         return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-        if (isNumeric(column))
+        if (isNumeric(column) && !(column == IdType && !m_typeChoices.isEmpty()))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:

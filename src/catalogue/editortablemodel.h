@@ -32,6 +32,14 @@ public:
     };
     static const std::array<ColumnInfo, ColumnCount> &columns();
 
+    // A type the "Тип" column offers: the key stored in `id_type` and the
+    // name shown for it.
+    struct TypeChoice
+    {
+        QVariant key;
+        QString name;
+    };
+
     explicit EditorTableModel(QObject *parent = nullptr);
 
     // Reads the whole table in its own order. Throws CatalogueError.
@@ -54,6 +62,13 @@ public:
     // Whether the row in editing holds anything typed.
     bool hasPendingChanges() const;
     bool isNumeric(int column) const;
+    // Whether the column holds whole numbers only.
+    bool isWholeNumber(int column) const;
+    // The types of the table's type table, where one names the `id_type`
+    // keys (motor, pump, tankall), in the type table's key order; empty for
+    // the other tables. The "Тип" column then shows a type's name and stores
+    // its key.
+    const QList<TypeChoice> &typeChoices() const { return m_typeChoices; }
 
     // Adds an empty row at the end and puts it in editing; a pending edit must
     // have been stored first. Returns the new row.
@@ -89,6 +104,8 @@ private:
     };
 
     QVariant shownValue(int row, int column) const;
+    void loadTypeChoices();
+    QString typeName(const QVariant &key) const;
     QVariant valueToStore(int column, const QVariant &value) const;
     // The row as stored now; nullopt when it is gone.
     std::optional<Row> readRow(const QVariant &rowId) const;
@@ -104,6 +121,7 @@ private:
     std::array<QMetaType::Type, ColumnCount> m_types{};
     std::array<bool, ColumnCount> m_present{};
     QList<Row> m_rows;
+    QList<TypeChoice> m_typeChoices;
     int m_editRow = -1;
     bool m_inserting = false;
     bool m_changedElsewhere = false;

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "common/captions.h"
 #include "common/configuration.h"
+#include "catalogue/datagrid.h"
 #include "configurator/configurationkeys.h"
 #include "configurator/platedialog.h"
 #include "configurator/valvedialog.h"
@@ -127,12 +128,12 @@ void ValvesGroup::setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog)
     m_valveDialog = valveDialog;
 }
 
-QTableView *ValvesGroup::plateGrid() const
+DataGrid *ValvesGroup::plateGrid() const
 {
     return m_ui->DBGridEh1;
 }
 
-QTableView *ValvesGroup::valveGrid() const
+DataGrid *ValvesGroup::valveGrid() const
 {
     return m_ui->DBGridEh2;
 }
@@ -152,8 +153,10 @@ void ValvesGroup::applyFrom(const Configuration &c, QStringList &)
 }
 
 // The grid shows the list's dataset read-only and follows its current row; a
-// click makes the clicked row current.
-void ValvesGroup::configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths)
+// click makes the clicked row current. Codes are shown whole (two valves may
+// differ only at the end of theirs); the description takes what is left of
+// the grid's width, the grid as a whole keeping its given width.
+void ValvesGroup::configureGrid(DataGrid *grid, Dataset *rows, const QList<int> &widths)
 {
     auto *model = new ListGridModel(grid);
     model->setSourceModel(rows->model());
@@ -169,12 +172,25 @@ void ValvesGroup::configureGrid(QTableView *grid, Dataset *rows, const QList<int
 
     const auto layOut = [grid, rows, widths] {
         const QStringList &shown = ListGridModel::shownColumns();
+        int code = -1;
+        int description = -1;
         for (int column = 0; column < rows->model()->columnCount(); ++column) {
             const int position = shown.indexOf(rows->model()->headerData(column, Qt::Horizontal).toString());
             grid->setColumnHidden(column, position < 0);
             if (position >= 0)
                 grid->setColumnWidth(column, widths.at(position));
+            if (position == 0)
+                code = column;
+            else if (position == 1)
+                description = column;
         }
+        if (code < 0 || description < 0)
+            return;
+        grid->resizeColumnToContents(code);
+        const int codeWidth = qMax(widths.at(0), grid->columnWidth(code));
+        grid->setColumnWidth(code, codeWidth);
+        grid->setColumnWidth(description, qMax(60, widths.at(1) - (codeWidth - widths.at(0))));
+        grid->setFillColumn(description);
     };
     const auto showCurrent = [grid, rows] {
         if (rows->isOpen() && rows->currentRow() >= 0)
@@ -183,6 +199,8 @@ void ValvesGroup::configureGrid(QTableView *grid, Dataset *rows, const QList<int
             grid->clearSelection();
     };
     connect(model, &QAbstractItemModel::modelReset, grid, layOut);
+    connect(model, &QAbstractItemModel::rowsInserted, grid, layOut);
+    connect(model, &QAbstractItemModel::dataChanged, grid, layOut);
     connect(model, &QAbstractItemModel::modelReset, grid, showCurrent);
     connect(rows, &Dataset::currentRowChanged, grid, showCurrent);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,

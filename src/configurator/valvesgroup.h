@@ -12,6 +12,10 @@ class ValvesGroup;
 }
 
 class QTableView;
+
+namespace kvartson {
+class DataGrid;
+}
 class QToolButton;
 
 namespace kvartson {
@@ -39,8 +43,8 @@ public:
     // The plate and valve dialogs, created with the program's other windows.
     void setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog);
 
-    QTableView *plateGrid() const;
-    QTableView *valveGrid() const;
+    DataGrid *plateGrid() const;
+    DataGrid *valveGrid() const;
 
     // The group's switch and its A01 plate as part of the configuration, and
     // applying the switch with its rule running. The plate and valve rows
@@ -50,7 +54,7 @@ public:
     void applyFrom(const Configuration &configuration, QStringList &skipped);
 
 private:
-    void configureGrid(QTableView *grid, Dataset *rows, const QList<int> &widths);
+    void configureGrid(DataGrid *grid, Dataset *rows, const QList<int> &widths);
     void onSwitched(bool on);
     void addPlate();
     void editPlate();

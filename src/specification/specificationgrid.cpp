@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QToolTip>
 
 namespace kvartson {
 
@@ -20,14 +18,11 @@ const int columnWidths[ReportLinesModel::ColumnCount] = {38, 270, 221, 39, 101, 
 } // namespace
 
 SpecificationGrid::SpecificationGrid(QWidget *parent)
-    : QTableView(parent)
+    : DataGrid(parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
-    setItemDelegate(new LineCellDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // One line of text per row, as a data grid shows it.
@@ -74,6 +69,7 @@ void SpecificationGrid::setLinesModel(ReportLinesModel *model)
     setModel(model);
     for (int column = 0; column < ReportLinesModel::ColumnCount; ++column)
         horizontalHeader()->resizeSection(column, columnWidths[column]);
+    setFillColumn(ReportLinesModel::Description);
     const auto repaintFooter = [this] { m_footer->update(); };
     connect(model, &QAbstractItemModel::modelReset, this, repaintFooter);
     connect(model, &QAbstractItemModel::dataChanged, this, repaintFooter);
@@ -135,31 +131,6 @@ void GridFooter::paintEvent(QPaintEvent *)
         painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(shown, Qt::ElideRight, inner.width()));
     }
-}
-
-bool LineCellDelegate::isCut(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QStyleOptionViewItem shown = option;
-    initStyleOption(&shown, index);
-    const QStyle *style = shown.widget ? shown.widget->style() : QApplication::style();
-    const QRect textArea = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, shown.widget);
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
-    return shown.fontMetrics.horizontalAdvance(shown.text) > textArea.width() - 2 * margin;
-}
-
-bool LineCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index)
-{
-    if (event->type() == QEvent::ToolTip && index.isValid()) {
-        if (isCut(option, index)) {
-            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
-                               view->visualRect(index));
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace kvartson

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
-#include <QTableView>
+#include "catalogue/datagrid.h"
 
 class QBoxLayout;
 class QScrollBar;
@@ -16,8 +15,9 @@ class GridFooter;
 // "Итого, евро" under cena and the total of summa under summa. The footer and
 // the horizontal scroll bar below it are widgets of their own that the window
 // places right under the grid (addFooterTo), so that the footer stays between
-// the rows and the scroll bar.
-class SpecificationGrid : public QTableView
+// the rows and the scroll bar. The description takes the free width; cut texts
+// show whole in their tooltips (DataGrid).
+class SpecificationGrid : public DataGrid
 {
     Q_OBJECT
 
@@ -56,21 +56,6 @@ protected:
 
 private:
     SpecificationGrid *m_grid;
-};
-
-// Long descriptions and codes end with an ellipsis in their cells and show
-// whole in a tooltip; short ones need none.
-class LineCellDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
-    // True when the cell's text does not fit its cell.
-    bool isCut(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };
 
 } // namespace kvartson

@@ -7,6 +7,7 @@
 #include "support/programtest.h"
 #include "support/testserver.h"
 #include "support/testfiles.h"
+#include "support/userinput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,15 +43,6 @@ private:
         const auto dialog = onModal<QFileDialog>(user);
         fixture->find<QAction>(QLatin1String(action))->trigger();
         QVERIFY(dialog.seen());
-    }
-
-    // Types the name into the dialog's name field and presses Enter.
-    static void typeName(QFileDialog *dialog, const QString &name)
-    {
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(field);
-        field->setText(name);
-        QTest::keyClick(field, Qt::Key_Return);
     }
 
 private slots:
@@ -107,7 +99,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, written);
         runWithDialog("N22", [&](QFileDialog *dialog) {
-            typeName(dialog, path(typed));
+            typeFileName(dialog, path(typed));
         });
         QCOMPARE(QDir(fixture->workingDirectory()).entryList({"*.hpk", "*.HPK", "*.hpk.hpk"}), QStringList(written));
         QVERIFY(bytesOf(path(written)).startsWith("[motor]\r\nvolt="));
@@ -126,7 +118,7 @@ private slots:
                     question = box->text();
                     box->button(answer)->click();
                 });
-                typeName(dialog, path("unit"));
+                typeFileName(dialog, path("unit"));
                 QVERIFY(box.seen());
             });
             QVERIFY(question.contains(QStringLiteral("unit.hpk")));
@@ -172,7 +164,7 @@ private slots:
 
         MessageBoxWatcher watcher;
         runWithDialog("N21", [&](QFileDialog *dialog) {
-            typeName(dialog, name);
+            typeFileName(dialog, name);
         });
         QTRY_COMPARE(watcher.texts(), QStringList(message.arg(name)));
         QCOMPARE(watcher.titles(), QStringList(QStringLiteral("Кварцон")));

@@ -79,7 +79,12 @@ private slots:
         QToolButton *specification = button();
         QVERIFY(specification);
         QCOMPARE(specification->text(), QStringLiteral("Спецификация"));
-        QCOMPARE(specification->pos(), QPoint(768, 272));
+        // At 272 in the right column, which starts at 768 and moves right
+        // as the window's extra width is shared out.
+        auto *accessories = page()->findChild<QWidget *>(QStringLiteral("accessoriesGroup"));
+        QVERIFY(accessories);
+        QCOMPARE(specification->pos(), QPoint(accessories->x(), 272));
+        QVERIFY(specification->x() >= 768);
         QCOMPARE(specification->height(), 25);
         QVERIFY(specification->width() >= 137);
         QVERIFY(specification->width() >= specification->sizeHint().width());

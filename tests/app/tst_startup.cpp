@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
@@ -135,13 +136,36 @@ private slots:
         QCOMPARE(main->windowTitle(), QStringLiteral("Кварцон  1.0.1.8"));
         QCOMPARE(main->workingDirectory(), fixture.workingDirectory());
         QCOMPARE(main->cataloguePassword(), QStringLiteral("quartzline"));
-        QCOMPARE(main->frameGeometry().size(), QSize(1191, 842));
         QCOMPARE(fixture.find<LookupList>("DBLookupComboboxEh1")->text(), QStringLiteral("380 В"));
         QCOMPARE(fixture.find<LookupList>("DBLookupComboboxEh4")->text(), QStringLiteral("Группа 1"));
         auto *pages = fixture.find<QTabWidget>("PageControl1");
         QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
         QCOMPARE(pages->tabText(0), QStringLiteral("Конфигуратор"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Расчеты"));
+    }
+
+    // 1191 x 842 where the screen has room (the 1920 x 1080 run), otherwise
+    // the screen's available size, maximised (the 1366 x 768 laptop): the
+    // menu and the status bar are on the screen either way.
+    void opensAtItsSizeWhereItFitsOtherwiseMaximised()
+    {
+        ProgramFixture fixture;
+        MainWindow *main = fixture.main();
+        const QRect available = main->screen()->availableGeometry();
+        const bool fits = available.width() >= 1191 && available.height() >= 842;
+        QCOMPARE(main->isMaximized(), !fits);
+        if (fits) {
+            QCOMPARE(main->frameGeometry().size(), QSize(1191, 842));
+            QVERIFY(qAbs(main->frameGeometry().center().x() - available.center().x()) <= 1);
+            QVERIFY(qAbs(main->frameGeometry().center().y() - available.center().y()) <= 1);
+        } else {
+            QTRY_COMPARE(main->frameGeometry(), available);
+        }
+        const QRect menu(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+        auto *status = main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+        const QRect statusBar(status->mapToGlobal(QPoint(0, 0)), status->size());
+        QVERIFY(available.contains(menu));
+        QVERIFY2(available.contains(statusBar), qPrintable(QStringLiteral("%1 %2").arg(statusBar.bottom()).arg(available.bottom())));
     }
 
     void createsAllWindowsInOrder()

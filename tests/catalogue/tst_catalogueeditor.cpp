@@ -25,7 +25,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QComboBox>
 #include <QTimer>
+#include <QToolBar>
 #include <QUuid>
 
 #include <functional>
@@ -264,7 +266,11 @@ private slots:
             QCOMPARE(editor->size(), QSize(1305, 675));
             CatalogueGrid *grid = gridOf(editor);
             QVERIFY(grid);
-            QCOMPARE(grid->geometry(), editor->rect());
+            // The tool bar across the top, the grid filling the rest.
+            auto *toolBar = editor->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+            QVERIFY(toolBar);
+            QCOMPARE(toolBar->geometry().top(), 0);
+            QCOMPARE(grid->geometry(), editor->rect().adjusted(0, toolBar->geometry().bottom() + 1, 0, 0));
             QHeaderView *header = grid->horizontalHeader();
             const QStringList titles{"Тип", "Производитель", "Код", "Описание", "Цена евро", "Склад"};
             const QList<int> widths{43, 86, 405, 359, header->defaultSectionSize(), header->defaultSectionSize()};
@@ -294,7 +300,8 @@ private slots:
     }
 
     // Each entry shows every row of its table in key order, as the user
-    // sees it: code, brand and type (empty where the table has no type).
+    // sees it: code, brand and type (empty where the table has no type, the
+    // type's name where a type table names it).
     void everyEntryOpensItsWholeTable_data()
     {
         QTest::addColumn<QString>("action");
@@ -303,13 +310,17 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         const struct { const char *action, *entry, *table; QStringList rows; } entries[] = {
             {"N3", "Электродвигатели", "motor",
-             {"M-055 Siemens 1", "M-150 Siemens 1", "M-075 ВЭМЗ 1", "M-000 ВЭМЗ 1", "DC-22 Bosch 3", "M-220 ВЭМЗ 2"}},
+             {"M-055 Siemens 380 В", "M-150 Siemens 380 В", "M-075 ВЭМЗ 380 В", "M-000 ВЭМЗ 380 В", "DC-22 Bosch 24 В",
+              "M-220 ВЭМЗ 220 В"}},
             {"N18", "Стартеры", "starter", {"ST-24 Bosch ", "ST-24X Bosch ", "CB-1 Кабель ", "ST-12 Bosch "}},
             {"N4", "Насосы", "pump",
-             {"P-42 Casappa 10", "P-27 Casappa 10", "P-16 Casappa 10", "P-80 Marzocchi 20", "P-00 Marzocchi 20"}},
+             {"P-42 Casappa Группа 1", "P-27 Casappa Группа 1", "P-16 Casappa Группа 1", "P-80 Marzocchi Группа 2",
+              "P-00 Marzocchi Группа 2"}},
             {"N5", "Центральные плиты", "block", {"B1-1 К 10", "B1-0 К 10", "B2-1 К 20", "B2-0 К 20"}},
             {"N20", "Разгрузочные клапана", "poppetall", {"RV-0 К 0", "RV-1 К 1", "RV-2 К 1"}},
-            {"N6", "Баки", "tankall", {"T-10 К 1", "T-05 К 1", "T-20 К 2", "TV-15 К 3"}},
+            {"N6", "Баки", "tankall",
+             {"T-10 К Горизонтальный", "T-05 К Горизонтальный", "T-20 К Горизонтальный с уровнем",
+              "TV-15 К Вертикальный"}},
             {"N7", "Лапы", "bracket", {"BR-1 К 0"}},
             {"N8", "Дроссель", "flow", {"F-1 К 0", "F-2 К 0"}},
             {"N9", "Обратный пластик", "plastic", {"PL-1 К 0"}},
@@ -397,7 +408,6 @@ private slots:
         QTest::newRow("price emptied") << int(Column::Euro) << "" << "euro" << QVariant();
         QTest::newRow("description") << int(Column::Description) << "Новый мотор" << "description"
                                      << QVariant(QStringLiteral("Новый мотор"));
-        QTest::newRow("type") << int(Column::IdType) << "2" << "id_type" << QVariant(2);
         QTest::newRow("brand of 20 letters") << int(Column::Brand) << QString(20, QLatin1Char('b')) << "brand"
                                              << QVariant(QString(20, QLatin1Char('b')));
     }
@@ -537,9 +547,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("brand of 21 letters") << int(Column::Brand) << QString(21, QLatin1Char('b'))
                                              << "CHECK constraint failed: length(brand) <= 20.";
-        QTest::newRow("letter in the price") << int(Column::Euro) << "12a" << "'12a' is not a valid floating point value.";
-        QTest::newRow("letter in the type") << int(Column::IdType) << "x1" << "'x1' is not a valid integer value.";
-        QTest::newRow("fraction in the type") << int(Column::IdType) << "1,5" << "'1,5' is not a valid integer value.";
+        // Letters cannot be typed into a number (numberColumnsTakeOnlyNumbers);
+        // what the number characters alone make is read by the one reader.
+        QTest::newRow("exponent without digits in the price") << int(Column::Euro) << "12e"
+                                                               << "'12e' is not a valid floating point value.";
+        QTest::newRow("two separators in the price") << int(Column::Euro) << "1,2,5"
+                                                     << "'1,2,5' is not a valid floating point value.";
     }
 
     void badValueIsRefusedAndTheRowStaysInEditing()
@@ -733,7 +746,7 @@ private slots:
         QTest::newRow("yes stores an open cell") << int(QMessageBox::Yes) << true << "1" << true << false;
         QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false << "1" << false << true;
         QTest::newRow("yes with a refused value keeps the window") << int(QMessageBox::Yes) << false
-                                                                   << "12a" << false << true;
+                                                                   << "12e" << false << true;
     }
 
     void closingAsksAboutThePendingEdit()
@@ -833,6 +846,179 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("no such table: plug.")});
         QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Кварцон")});
         QVERIFY(!fixture.main()->catalogue()->dataset(QStringLiteral("edit"))->isOpen());
+    }
+
+    // The tool bar stores or drops the row in editing where it is, a cell
+    // still open included; "Найти" opens the search.
+    void toolBarStoresOrDropsTheRowInEditing()
+    {
+        ProgramFixture fixture;
+        FileReader file(fixture.cataloguePath());
+        const QString before = motorDump(file);
+        QStringList texts;
+        QString afterStoring;
+        QString afterDropping;
+        QString descriptionAfterDropping;
+        bool findShown = false;
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            auto *toolBar = editor->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+            for (QAction *action : toolBar->actions()) {
+                if (!action->isSeparator())
+                    texts << action->objectName() + QLatin1Char(' ') + action->text();
+            }
+            const auto trigger = [toolBar](const char *name) {
+                QAction *action = toolBar->findChild<QAction *>(QLatin1String(name));
+                if (!action) {
+                    for (QAction *candidate : toolBar->actions()) {
+                        if (candidate->objectName() == QLatin1String(name))
+                            action = candidate;
+                    }
+                }
+                QVERIFY(action);
+                QTest::mouseClick(toolBar->widgetForAction(action), Qt::LeftButton);
+            };
+            CatalogueGrid *grid = gridOf(editor);
+            EditorTableModel *model = editor->tableModel();
+            QVERIFY(typeIntoCell(grid, 0, Column::Euro, QStringLiteral("55")));
+            trigger("N_saveRow");
+            QVERIFY(!model->isEditing());
+            QCOMPARE(grid->currentIndex().row(), 0);
+            afterStoring = motorDump(file);
+
+            QLineEdit *field = typeIntoCell(grid, 1, Column::Description, QStringLiteral("Другой"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY(model->isEditing());
+            trigger("N_cancelRow");
+            QVERIFY(!model->isEditing());
+            descriptionAfterDropping = cell(grid, 1, Column::Description);
+            afterDropping = motorDump(file);
+
+            trigger("N_find");
+            auto *find = editor->findChild<QDialog *>(QStringLiteral("FindDialog"));
+            findShown = find && find->isVisible();
+        });
+        QCOMPARE(texts, (QStringList{"N_find Найти", "N_saveRow Сохранить строку", "N_cancelRow Отменить правку"}));
+        QVERIFY(afterStoring != before);
+        QCOMPARE(file.value(QStringLiteral("SELECT euro FROM motor WHERE id = 1")).toDouble(), 55.0);
+        QCOMPARE(afterDropping, afterStoring);
+        QCOMPARE(descriptionAfterDropping, QStringLiteral("АИР80В4 1,5 кВт 1400"));
+        QVERIFY(findShown);
+    }
+
+    // A row with edits not yet stored is painted apart from the others until
+    // it is stored or its edit dropped.
+    void rowWithUnstoredEditsIsMarked()
+    {
+        ProgramFixture fixture;
+        QList<bool> amber;
+        QStringList marks;
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            CatalogueGrid *grid = gridOf(editor);
+            const auto look = [&] {
+                // A cell of the row away from the focused one, past its text.
+                const QRect brand = grid->visualRect(grid->model()->index(2, Column::Brand));
+                const QColor colour =
+                    grid->viewport()->grab().toImage().pixelColor(brand.right() - 2, brand.center().y());
+                amber << (colour.red() > colour.blue() + 40);
+                marks << grid->model()->headerData(2, Qt::Vertical).toString();
+            };
+            clickCell(grid, 2, Column::Euro);
+            look();
+            QLineEdit *field = typeIntoCell(grid, 2, Column::Euro, QStringLiteral("7"));
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_VERIFY(editor->tableModel()->isEditing());
+            look();
+            QTest::keyClick(grid, Qt::Key_Escape);
+            look();
+        });
+        QCOMPARE(amber, (QList<bool>{false, true, false}));
+        QCOMPARE(marks, (QStringList{QString(), QStringLiteral("✎"), QString()}));
+    }
+
+    // Letters never reach a number column; a typed full stop is the
+    // separator; what is left is read by the one number reader.
+    void numberColumnsTakeOnlyNumbers()
+    {
+        ProgramFixture fixture;
+        FileReader file(fixture.cataloguePath());
+        QString priceShown;
+        chooseEntry(fixture, QStringLiteral("N3"), Password, [&](CatalogueEditor *editor) {
+            QLineEdit *field = typeIntoCell(gridOf(editor), 0, Column::Euro, QStringLiteral("1x2a.5b"));
+            QVERIFY(field);
+            priceShown = field->text();
+            QTest::keyClick(field, Qt::Key_Down);
+        });
+        QCOMPARE(priceShown, QStringLiteral("12,5"));
+        QCOMPARE(file.value(QStringLiteral("SELECT euro FROM motor WHERE id = 1")).toDouble(), 12.5);
+
+        // A whole-number column takes no separator either.
+        MessageBoxWatcher boxes;
+        QString typeShown;
+        chooseEntry(fixture, QStringLiteral("N14"), Password, [&](CatalogueEditor *editor) {
+            CatalogueGrid *grid = gridOf(editor);
+            QLineEdit *field = typeIntoCell(grid, 0, Column::IdType, QStringLiteral("x1,5-2"));
+            QVERIFY(field);
+            typeShown = field->text();
+            QTest::keyClick(field, Qt::Key_Down);
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            QTest::keyClick(grid, Qt::Key_Escape);
+        });
+        QCOMPARE(typeShown, QStringLiteral("15-2"));
+        QCOMPARE(boxes.texts(), QStringList(QStringLiteral("'15-2' is not a valid integer value.")));
+        QCOMPARE(file.value(QStringLiteral("SELECT id_type FROM control WHERE id = 1")).toInt(), 0);
+    }
+
+    void typeColumnsShowNamesAndStoreKeys_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("motor: motortype.id named by its type") << "N3" << "motor" << "380 В"
+            << QStringList{"", "380 В", "220 В", "24 В", "12 В"} << "24 В" << 3;
+        QTest::newRow("pump: pumptype.type named by its description") << "N4" << "pump" << "Группа 1"
+            << QStringList{"", "Группа 1", "Группа 2"} << "Группа 2" << 20;
+        QTest::newRow("tankall: tanktype.id named by its type") << "N6" << "tankall" << "Горизонтальный"
+            << QStringList{"", "Горизонтальный", "Горизонтальный с уровнем", "Вертикальный", "Без бака"}
+            << "Без бака" << 5;
+    }
+
+    void typeColumnsShowNamesAndStoreKeys()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, table);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, offered);
+        QFETCH(QString, picked);
+        QFETCH(int, stored);
+        ProgramFixture fixture;
+        FileReader file(fixture.cataloguePath());
+        QString shownBefore;
+        QStringList listed;
+        QString shownAfter;
+        chooseEntry(fixture, action, Password, [&](CatalogueEditor *editor) {
+            CatalogueGrid *grid = gridOf(editor);
+            shownBefore = cell(grid, 0, Column::IdType);
+            clickCell(grid, 0, Column::IdType);
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto *types = grid->viewport()->findChild<QComboBox *>(QStringLiteral("typeList"));
+            QVERIFY(types && types->isVisible());
+            for (int item = 0; item < types->count(); ++item)
+                listed << types->itemText(item);
+            QCOMPARE(types->currentText(), shown);
+            types->setCurrentIndex(types->findText(picked));
+            QTest::keyClick(types, Qt::Key_Return);
+            QTRY_VERIFY(editor->tableModel()->isEditing());
+            shownAfter = cell(grid, 0, Column::IdType);
+            QTest::keyClick(grid, Qt::Key_Down);
+            QVERIFY(!editor->tableModel()->isEditing());
+        });
+        QCOMPARE(shownBefore, shown);
+        QCOMPARE(listed, offered);
+        QCOMPARE(shownAfter, picked);
+        QCOMPARE(file.value(QStringLiteral("SELECT id_type FROM %1 WHERE id = 1").arg(table)).toInt(), stored);
     }
 
     void searchDialogFindsTextInTheGrid()

@@ -1,14 +1,21 @@
+#include "catalogue/datagrid.h"
 #include "catalogue/dataset.h"
 #include "catalogue/lookuplist.h"
 #include "support/programfixture.h"
+#include "support/valvegroupsteps.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <functional>
 
@@ -41,7 +48,10 @@ void forEachView(Dataset *dataset, const std::function<void()> &action)
 // Every list of the first page and the calculator on the demo catalogue, read
 // as a user reads it: each drop-down row whole, each closed list showing its
 // text whole, or its beginning cut with an ellipsis and the whole text in the
-// tooltip, measured with the platform's font.
+// tooltip, measured with the platform's font. On a 1920 x 1080 screen, with
+// the window maximised, every list of the first page shows its text whole.
+// The valve and plate grids show codes whole and descriptions in the rest of
+// their width, a cut one whole in its tooltip.
 class ReadableListsTest : public QObject
 {
     Q_OBJECT
@@ -58,11 +68,17 @@ class ReadableListsTest : public QObject
     }
 
 private slots:
+    bool wideScreen() const { return fixture->main()->screen()->availableGeometry().width() >= 1920; }
+
     void initTestCase()
     {
         prepareApplication();
         fixture = std::make_unique<ProgramFixture>(demoDirectory());
+        // Where the window opens at its given size, the user maximises it.
+        if (wideScreen())
+            fixture->main()->showMaximized();
         QVERIFY(fixture->activate());
+        QTRY_COMPARE(fixture->main()->frameGeometry(), fixture->main()->screen()->availableGeometry());
     }
 
     void cleanupTestCase() { fixture.reset(); }
@@ -95,6 +111,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, alwaysWhole);
+        // The calculator's page keeps its given layout.
+        if (wideScreen() && name != QLatin1String("DBLookupComboboxEh15"))
+            alwaysWhole = true;
         LookupList *list = showList(name);
         QVERIFY(list);
         Dataset *dataset = list->dataset();
@@ -134,7 +153,17 @@ private slots:
                 QString shown = cover->text();
                 shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 if (alwaysWhole || !shown.endsWith(ellipsis)) {
-                    QCOMPARE(shown, text);
+                    // A line may break after a full stop as well as at a
+                    // blank ("гр." / "0,5"): the lines join without it there.
+                    if (shown != text) {
+                        QString joined = cover->text();
+                        joined.remove(QLatin1Char('\n'));
+                        QString unbroken = text;
+                        unbroken.remove(QLatin1Char(' '));
+                        joined.remove(QLatin1Char(' '));
+                        QCOMPARE(joined, unbroken);
+                        QVERIFY(!cover->text().endsWith(ellipsis));
+                    }
                 } else {
                     shown.chop(1);
                     QVERIFY2(text.startsWith(shown), qPrintable(shown));
@@ -149,6 +178,60 @@ private slots:
         });
         QVERIFY(rowsSeen > 0);
         list->setListEnabled(wasEnabled);
+    }
+
+    // Two valves of the demo that differ only at the end of their codes, and
+    // descriptions longer than the grid.
+    void gridsShowCodesWholeAndCutDescriptionsInTooltips()
+    {
+        auto *pages = fixture->find<QTabWidget>(QStringLiteral("PageControl1"));
+        pages->setCurrentIndex(0);
+        auto *groupSwitch = fixture->find<QCheckBox>(QStringLiteral("CheckBox10"));
+        QTest::mouseClick(groupSwitch, Qt::LeftButton, {}, QPoint(8, groupSwitch->height() / 2));
+        QVERIFY(groupSwitch->isChecked());
+        for (const char *code : {"HT-DS3-S1-12DC", "HT-DS3-S2-12DC"})
+            addValve(*fixture, QStringLiteral("Гидротех"), QStringLiteral("12 В DC"), QLatin1String(code),
+                     QStringLiteral("1"));
+        auto *grid = fixture->find<DataGrid>(QStringLiteral("DBGridEh2"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        int code = -1;
+        int description = -1;
+        int shownWidth = 0;
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            shownWidth += grid->columnWidth(column);
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+            if (title == QStringLiteral("Код"))
+                code = column;
+            else if (title == QStringLiteral("Описание"))
+                description = column;
+        }
+        // The columns fill the grid: nothing to scroll sideways.
+        QCOMPARE(grid->fillColumn(), description);
+        QTRY_COMPARE(shownWidth, grid->viewport()->width());
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex codeCell = grid->model()->index(row, code);
+            QVERIFY2(!grid->isCut(codeCell), qPrintable(grid->shownText(codeCell)));
+            const QModelIndex descriptionCell = grid->model()->index(row, description);
+            QVERIFY(grid->isCut(descriptionCell));
+            // The tooltip where the user rests the mouse on the cut cell.
+            QToolTip::hideText();
+            const QPoint over = grid->visualRect(descriptionCell).center();
+            QHelpEvent rest(QEvent::ToolTip, over, grid->viewport()->mapToGlobal(over));
+            QApplication::sendEvent(grid->viewport(), &rest);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), descriptionCell.data().toString());
+            QVERIFY(QToolTip::text().startsWith(QStringLiteral("Распределитель Ду6 CETOP 3 4/3")));
+        }
+        // A whole text has no tooltip.
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint overCode = grid->visualRect(grid->model()->index(0, code)).center();
+        QHelpEvent rest(QEvent::ToolTip, overCode, grid->viewport()->mapToGlobal(overCode));
+        QApplication::sendEvent(grid->viewport(), &rest);
+        QVERIFY(!QToolTip::isVisible());
     }
 };
 

@@ -68,7 +68,7 @@ private slots:
         QTest::newRow("accessories") << "GroupBox5" << " Дополнительные элементы " << QRect(768, 16, 345, 233) << QString();
     }
 
-    // The given places and sizes hold with the given widths; a group is as
+    // The given places and sizes hold, widths as minimums; a group is as
     // high as its texts need with the platform's font (the given height is a
     // minimum), and a group of the left column follows the one above it at
     // the given distance.
@@ -84,14 +84,18 @@ private slots:
         QVERIFY(groupBox->font().bold());
         QWidget *page = fixture->find<QWidget>("TabSheet1");
         const QRect onPage(groupBox->mapTo(page, QPoint(0, 0)), groupBox->size());
-        QCOMPARE(onPage.left(), geometry.left());
+        // The columns share the page's width beyond the given one: the given
+        // places and widths are where a column starts at the least.
         if (group == QLatin1String("GroupBox5")) {
-            // The accessories take the page's free width to the right for
-            // whole texts, at least the given width, up to the page's margin.
+            // The accessories take at least the given width, up to the page's margin.
+            QVERIFY2(onPage.left() >= geometry.left(), qPrintable(QString::number(onPage.left())));
             QVERIFY2(onPage.width() >= geometry.width(), qPrintable(QString::number(onPage.width())));
-            QCOMPARE(onPage.right(), qMax(geometry.right(), page->width() - 16 - 1));
+            QCOMPARE(onPage.right(), qMax(onPage.left() + onPage.width() - 1, page->width() - 16 - 1));
         } else {
-            QCOMPARE(onPage.width(), geometry.width());
+            // The left column's groups share its width.
+            QCOMPARE(onPage.left(), geometry.left());
+            QVERIFY2(onPage.width() >= geometry.width(), qPrintable(QString::number(onPage.width())));
+            QCOMPARE(onPage.width(), fixture->find<QWidget>("leftColumn")->width());
         }
         QVERIFY2(onPage.height() >= geometry.height(), qPrintable(QString::number(onPage.height())));
         QVERIFY(onPage.top() >= geometry.top());

@@ -188,7 +188,12 @@ private slots:
                 shownWidths << view->columnWidth(column);
             }
             QCOMPARE(titles, QStringList({QStringLiteral("Код"), QStringLiteral("Описание"), QStringLiteral("К-во")}));
-            QCOMPARE(shownWidths, widths);
+            // The code and the quantity at their given widths (these codes
+            // fit them), the description in the rest of the grid.
+            QCOMPARE(shownWidths.value(0), widths.value(0));
+            QCOMPARE(shownWidths.value(2), widths.value(2));
+            QVERIFY(shownWidths.value(1) >= widths.value(1));
+            QCOMPARE(shownWidths.value(0) + shownWidths.value(1) + shownWidths.value(2), view->viewport()->width());
             QVERIFY(view->horizontalHeader()->font().bold());
             QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         }

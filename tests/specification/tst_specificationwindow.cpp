@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -169,7 +171,11 @@ private slots:
         const QList<int> widths{38, 270, 221, 39, 101, 99};
         for (int column = 0; column < titles.size(); ++column) {
             QCOMPARE(model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
-            QCOMPARE(grid->horizontalHeader()->sectionSize(column), widths[column]);
+            // The description takes the grid's free width.
+            if (column == ReportLinesModel::Description)
+                QVERIFY(grid->horizontalHeader()->sectionSize(column) >= widths[column]);
+            else
+                QCOMPARE(grid->horizontalHeader()->sectionSize(column), widths[column]);
         }
         QCOMPARE(grid->currentIndex().row(), 2); // opened on the last line
         QCOMPARE(shown(0, ReportLinesModel::N), QStringLiteral("1"));
@@ -484,15 +490,48 @@ private slots:
         build({line(1, 1, 1.0, longText)});
         QCOMPARE(stored()[0].description, longText);
         QCOMPARE(shown(0, ReportLinesModel::Description), longText);
-        auto *delegate = qobject_cast<LineCellDelegate *>(window->grid()->itemDelegate());
-        QVERIFY(delegate);
-        QStyleOptionViewItem option;
-        option.initFrom(window->grid()->viewport());
-        option.widget = window->grid();
-        option.rect = window->grid()->visualRect(model()->index(0, ReportLinesModel::Description));
-        QVERIFY(delegate->isCut(option, model()->index(0, ReportLinesModel::Description)));
-        option.rect = window->grid()->visualRect(model()->index(0, ReportLinesModel::Kol));
-        QVERIFY(!delegate->isCut(option, model()->index(0, ReportLinesModel::Kol)));
+        SpecificationGrid *grid = window->grid();
+        const QModelIndex description = model()->index(0, ReportLinesModel::Description);
+        QVERIFY(grid->isCut(description));
+        QVERIFY(!grid->isCut(model()->index(0, ReportLinesModel::Kol)));
+        // Resting the mouse on the cut cell shows the whole text.
+        QToolTip::hideText();
+        const QPoint over = grid->visualRect(description).center();
+        QHelpEvent rest(QEvent::ToolTip, over, grid->viewport()->mapToGlobal(over));
+        QApplication::sendEvent(grid->viewport(), &rest);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), longText);
+        QToolTip::hideText();
+    }
+
+    // The description takes the grid's free width as the window grows; the
+    // other columns keep theirs.
+    void descriptionFollowsTheWindowsWidth()
+    {
+        build({line(1, 1, 1.0)});
+        SpecificationGrid *grid = window->grid();
+        const auto widths = [grid] {
+            QList<int> result;
+            for (int column = 0; column < ReportLinesModel::ColumnCount; ++column)
+                result << grid->columnWidth(column);
+            return result;
+        };
+        const auto total = [&] {
+            int sum = 0;
+            for (int width : widths())
+                sum += width;
+            return sum;
+        };
+        QTRY_COMPARE(total(), grid->viewport()->width());
+        const QList<int> before = widths();
+        window->resize(window->width() + 200, window->height());
+        QTRY_COMPARE(total(), grid->viewport()->width());
+        const QList<int> after = widths();
+        QCOMPARE(after.at(ReportLinesModel::Description), before.at(ReportLinesModel::Description) + 200);
+        for (int column = 0; column < ReportLinesModel::ColumnCount; ++column) {
+            if (column != ReportLinesModel::Description)
+                QCOMPARE(after.at(column), before.at(column));
+        }
     }
 
     void findDialogFindsALine()

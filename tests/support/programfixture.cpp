@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QTest>
 
@@ -199,6 +200,10 @@ WorkingDirectory::CopyOf demoDirectory()
 
 void prepareApplication()
 {
+    // The user's settings (the recent files) of every program a test starts
+    // go to a folder of the test's own, never to the real user's.
+    static QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     setUpApplication();
 }

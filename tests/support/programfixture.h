@@ -99,7 +99,8 @@ private:
 };
 
 // Starts the program's application set-up once per test process and makes the
-// Russian locale the default, as on the users' machines.
+// Russian locale the default, as on the users' machines. The user's settings
+// (QSettings, user scope) live in a temporary folder for the whole process.
 void prepareApplication();
 
 // The demo working directory that the build assembles (KVARTSON_DEMO_DIR).

@@ -3,6 +3,7 @@
 #include "catalogue/lookuplist.h"
 
 #include <QAbstractItemModel>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -54,6 +55,14 @@ void typeText(QWidget *widget, const QString &text)
 void clickInto(LookupList *list)
 {
     QTest::mouseClick(list->lineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, list->lineEdit()->height() / 2));
+}
+
+void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    field->setText(name);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace kvartson::test

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace kvartson {
@@ -19,5 +20,7 @@ void pick(LookupList *list, const QString &text);
 void typeText(QWidget *widget, const QString &text);
 // Clicks into the list's edit field.
 void clickInto(LookupList *list);
+// Types the name into a file dialog's name field and presses Enter.
+void typeFileName(QFileDialog *dialog, const QString &name);
 
 } // namespace kvartson::test
