@@ -130,8 +130,7 @@ void ConfigurationCommands::saveAs(const QString &chosenName)
         if (scratch->isOpen())
             scratch->last();
     }
-    setCurrentFile(written);
-    markUnchanged();
+    settleOn(written);
 }
 
 void ConfigurationCommands::openFile(const QString &filePath)
@@ -139,8 +138,7 @@ void ConfigurationCommands::openFile(const QString &filePath)
     // Reading throws before anything on the page changes.
     const Configuration configuration = ConfigurationFile::read(filePath);
     applyAndReport(configuration);
-    setCurrentFile(filePath);
-    markUnchanged();
+    settleOn(filePath);
 }
 
 void ConfigurationCommands::applyAndReport(const Configuration &configuration)
@@ -214,13 +212,17 @@ void ConfigurationCommands::newConfiguration()
         return;
     guarded(m_window, [this] {
         applyAndReport(m_startState);
-        setCurrentFile(QString());
-        markUnchanged();
+        settleOn(QString());
     });
 }
 
-void ConfigurationCommands::setCurrentFile(const QString &filePath)
+void ConfigurationCommands::settleOn(const QString &filePath)
 {
+    // The page's new unchanged state is taken before the new file is
+    // announced: whoever reads the page's state on hearing of the file (the
+    // title) must compare with the file just opened or saved, not with the
+    // page before it, which would show a fresh file as changed.
+    markUnchanged();
     const QString file = filePath.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
     if (file == m_currentFile)
         return;

@@ -85,7 +85,9 @@ private:
     void producePlatesAndValves(Configuration &configuration) const;
     void restorePlatesAndValves(const Configuration &configuration, QStringList &skipped);
     void applyAndReport(const Configuration &configuration);
-    void setCurrentFile(const QString &filePath);
+    // The page as it is now is unchanged, and the file (empty for none) the
+    // current one.
+    void settleOn(const QString &filePath);
     void markUnchanged();
     void checkModified();
 

@@ -2,6 +2,8 @@
 #include "app/mainwindow.h"
 #include "app/recentfiles.h"
 #include "catalogue/lookuplist.h"
+#include "common/configuration.h"
+#include "config_files/configurationfile.h"
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
 #include "support/programfixture.h"
@@ -111,6 +113,54 @@ private slots:
         QCOMPARE(main->windowTitle(), caption + QStringLiteral(" - unit.hpk"));
         pick(fixture->find<LookupList>(QStringLiteral("DBLookupComboboxEh1")), QStringLiteral("220 В"));
         QTRY_COMPARE(main->windowTitle(), caption + QStringLiteral(" - unit.hpk*"));
+    }
+
+    // A file opened on a page without unsaved work, in each way a file comes
+    // to the page, is the page's unchanged state from the start: its name in
+    // the title, no "*", nothing asked on closing. So is the page "Новая"
+    // gives back after it.
+    void openedFileShowsNoUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("named at start (double click)") << QStringLiteral("start");
+        QTest::newRow("from the recent files") << QStringLiteral("recent");
+    }
+
+    void openedFileShowsNoUnsavedWork()
+    {
+        QFETCH(QString, way);
+        MainWindow *main = fixture->main();
+        // Other than the page at start, as any saved unit is.
+        Configuration unit;
+        unit.motorType = 1;
+        unit.motor = 1;
+        unit.pumpGroup = 1;
+        unit.pump = 1;
+        unit.tankType = 1;
+        unit.tank = 1;
+        const QString file = path(QStringLiteral("unit.hpk"));
+        ConfigurationFile::write(file, unit);
+        if (way == QLatin1String("start")) {
+            commands()->openFile(file);
+        } else {
+            RecentFiles::add(file);
+            emit commands()->recentFilesChanged();
+            action("N_recent1")->trigger();
+        }
+        QCOMPARE(commands()->currentFile(), file);
+        QCOMPARE(main->windowTitle(), caption + QStringLiteral(" - unit.hpk"));
+        // Still so once the page's lists have settled.
+        QCoreApplication::processEvents();
+        QCOMPARE(main->windowTitle(), caption + QStringLiteral(" - unit.hpk"));
+        QVERIFY(!commands()->isModified());
+
+        MessageBoxWatcher boxes;
+        action("N_new")->trigger();
+        QVERIFY(boxes.texts().isEmpty());
+        QCOMPARE(main->windowTitle(), caption);
+        QCoreApplication::processEvents();
+        QCOMPARE(main->windowTitle(), caption);
+        QVERIFY(!commands()->isModified());
     }
 
     void saveOpensOnTheCurrentFile()

@@ -232,9 +232,10 @@ private slots:
         QCOMPARE(read.out.trimmed(), QStringLiteral("%1 %1").arg(lines.size() - 1));
 
         // A double click on the saved configuration: the menu entry's command
-        // with the file, no question now, the file open on the page.
+        // with the file, no question now, the file open on the page: its name
+        // in the title, without the "*" of unsaved work.
         const QStringList opened = startFromTheMenu(home.path(), {configuration});
-        QCOMPARE(opened.mid(0, 2), (QStringList{QStringLiteral("window\tКварцон  " KVARTSON_FILE_VERSION),
+        QCOMPARE(opened.mid(0, 2), (QStringList{QStringLiteral("window\tКварцон  " KVARTSON_FILE_VERSION " - unit.hpk"),
                                                 QStringLiteral("folder\t") + folder}));
         QVERIFY2(opened.value(2).size() > QStringLiteral("motor\t").size(), qPrintable(opened.join(u'\n')));
         QCOMPARE(opened.size(), 3);
