@@ -156,19 +156,45 @@ private slots:
         QCOMPARE(panel(1), QStringLiteral("Давление: 147,3 бар"));
     }
 
+    // The window's sizes the page is laid out for: the given one (the left
+    // column at its given width), a laptop's screen and a desktop's, where
+    // the columns share the extra width.
+    void windowSizes()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1191 x 842") << QSize(1191, 842);
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+
+    void resizeWindow(const QSize &size)
+    {
+        MainWindow *main = fixture->main();
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(size);
+        QTRY_COMPARE(main->size(), size);
+    }
+
     // The central plate's description is shown whole, as many lines as it
-    // needs, dark on the button face.
+    // needs, dark on the button face, however wide the window.
+    void centralPlateShowsItsWholeText_data() { windowSizes(); }
+
     void centralPlateShowsItsWholeText()
     {
+        QFETCH(QSize, size);
         const QString longText = QStringLiteral(
             "Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, манометр G1/4, фланец");
         fixture = std::make_unique<ProgramFixture>(
             QStringLiteral("UPDATE block SET description = '%1' WHERE id = 1;").arg(longText), currentEngine());
         QVERIFY(fixture->activate());
+        resizeWindow(size);
         auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");
         QVERIFY(plate);
         QTRY_COMPARE(plate->toPlainText(), longText);
-        QTRY_VERIFY(plate->document()->documentLayout()->documentSize().height() > 2);
+        // It wraps into three lines in the column's given width, fewer as the
+        // column widens.
+        const int atLeast = size.width() <= 1191 ? 3 : size.width() <= 1366 ? 2 : 1;
+        QTRY_VERIFY(plate->document()->documentLayout()->documentSize().height() >= atLeast);
         const int lines = int(plate->document()->documentLayout()->documentSize().height());
         // Every line in view: the text's lines fit the field's height.
         QVERIFY2(plate->viewport()->height() >= lines * plate->fontMetrics().lineSpacing(),
@@ -181,20 +207,34 @@ private slots:
 
     // The central-plate group grows with the plate's lines, and the groups
     // below it move down: nothing inside overlaps, nothing is cut off.
+    void centralPlateGroupMakesRoomForItsText_data() { windowSizes(); }
+
     void centralPlateGroupMakesRoomForItsText()
     {
+        QFETCH(QSize, size);
         fixture = std::make_unique<ProgramFixture>(QStringLiteral(
             "UPDATE block SET description = 'Плита центральная гр.1 с разгрузкой, обратный клапан, порты P/T G1/4, "
             "манометр G1/4, фланец SAE A, клапан разгрузочный' WHERE id = 1;"), currentEngine());
         QVERIFY(fixture->activate());
+        resizeWindow(size);
         auto *group = fixture->find<QGroupBox>("GroupBox3");
         auto *plate = fixture->find<QPlainTextEdit>("DBEditEh2");
         QTRY_VERIFY(plate->toPlainText().contains(QStringLiteral("клапан разгрузочный")));
-        QTRY_VERIFY(plate->height() > 3 * plate->fontMetrics().lineSpacing());
-        QTRY_VERIFY(group->height() > 161);
+        // As many lines as the text needs in the plate's width, more than
+        // the two of a short text wherever the column is at its given width.
+        const auto linesNeeded = [plate] {
+            const QFontMetrics metrics = plate->fontMetrics();
+            return metrics.boundingRect(QRect(0, 0, plate->viewport()->width(), 100000), Qt::TextWordWrap,
+                                        plate->toPlainText()).height() / metrics.lineSpacing();
+        };
+        QTRY_VERIFY(plate->viewport()->height() >= linesNeeded() * plate->fontMetrics().lineSpacing());
+        if (size.width() <= 1191) {
+            QTRY_VERIFY(plate->height() > 3 * plate->fontMetrics().lineSpacing());
+            QTRY_VERIFY(group->height() > 161);
+        }
 
         auto *label = fixture->find<QLabel>("Label20");
-        QVERIFY2(label->geometry().top() >= plate->geometry().bottom(),
+        QTRY_VERIFY2(label->geometry().top() >= plate->geometry().bottom(),
                  qPrintable(QStringLiteral("label at %1, plate ends at %2").arg(label->geometry().top()).arg(plate->geometry().bottom())));
         QVERIFY(label->height() >= label->sizeHint().height());
         for (const char *name : {"CheckBox1", "DBEditEh2", "Label20", "DBLookupComboboxEh6", "Label21", "DBLookupComboboxEh14"}) {
@@ -206,15 +246,21 @@ private slots:
         QCOMPARE(badge->geometry().bottom(), group->height() - 1 - 2);
 
         // The groups of the left column follow one another without
-        // overlapping, once the column has laid itself out again.
+        // overlapping, once the column has laid itself out again, all as wide
+        // as the column (at least its given 329 pixels), and left of the
+        // valves' group of the middle column.
         QWidget *page = fixture->find<QWidget>("TabSheet1");
+        const int middleColumn = fixture->find<QGroupBox>("GroupBox8")->mapTo(page, QPoint(0, 0)).x();
+        const int columnWidth = fixture->find<QGroupBox>("GroupBox1")->width();
+        QVERIFY2(columnWidth >= 329, qPrintable(QString::number(columnWidth)));
         const auto overlap = [&] {
             QStringList faults;
             int bottom = 0;
             for (const char *name : {"GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox6", "GroupBox7"}) {
                 auto *box = fixture->find<QGroupBox>(QLatin1String(name));
                 const QRect onPage(box->mapTo(page, QPoint(0, 0)), box->size());
-                if (onPage.top() <= bottom || onPage.left() != 16 || onPage.width() != 329)
+                if (onPage.top() <= bottom || onPage.left() != 16 || onPage.width() != columnWidth
+                    || onPage.right() >= middleColumn)
                     faults << QLatin1String(name);
                 bottom = onPage.bottom();
             }
