@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -88,6 +89,12 @@ ValvesGroup::ValvesGroup(Catalogue *catalogue, QWidget *parent)
 
     m_a01Field = new BoundField(m_ui->DBEditEh1, catalogue->dataset(QStringLiteral("a1plate")),
                                 QStringLiteral("description"), this);
+    // The A01 plate's name shows from its beginning where the field is too
+    // narrow for it, and whole in the field's tooltip.
+    connect(m_ui->DBEditEh1, &QLineEdit::textChanged, this, [field = m_ui->DBEditEh1](const QString &text) {
+        field->setCursorPosition(0);
+        field->setToolTip(text);
+    });
     configureGrid(m_ui->DBGridEh1, m_userPlates, {51, 252, 31});
     configureGrid(m_ui->DBGridEh2, m_userValves, {93, 212, 31});
 

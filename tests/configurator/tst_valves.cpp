@@ -151,6 +151,9 @@ private slots:
 
         switchGroup();
         QCOMPARE(inGroup<QLineEdit>("DBEditEh1")->text(), QStringLiteral("Плита A01 для 380/220 В"));
+        // Shown from its beginning, whole in the tooltip.
+        QCOMPARE(inGroup<QLineEdit>("DBEditEh1")->cursorPosition(), 0);
+        QCOMPARE(inGroup<QLineEdit>("DBEditEh1")->toolTip(), QStringLiteral("Плита A01 для 380/220 В"));
         addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
         addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("3"));
         QCOMPARE(grid("DBGridEh1")->model()->rowCount(), 1);
