@@ -426,6 +426,7 @@ void MainWindow::layOutColumns()
     const int rightX = RightColumn.x + leftExtra + middleExtra;
     m_accessoriesGroup->setGeometry(rightX, 16, rightNeeded + rightExtra, accessories.height());
     m_ui->SpeedButton4->move(rightX, m_ui->SpeedButton4->y());
+    m_ui->SpeedButtonCircuit->move(rightX, m_ui->SpeedButtonCircuit->y());
     m_drawingsGroup->move(rightX, m_drawingsGroup->y());
     // Narrower than that, the page scrolls sideways instead of cutting.
     page->setMinimumWidth(givenRight);

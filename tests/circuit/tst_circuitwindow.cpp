@@ -104,6 +104,14 @@ private slots:
         QVERIFY(circuit->width() >= circuit->sizeHint().width());
         auto *specification = page()->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
         QVERIFY(circuit->geometry().top() >= specification->geometry().bottom());
+        // In the right column with the specification button, wherever the
+        // shared width puts the column: never on the valves' group.
+        QCOMPARE(circuit->x(), specification->x());
+        auto *valves = page()->findChild<QWidget *>(QStringLiteral("GroupBox8"));
+        QVERIFY(valves);
+        QVERIFY2(!circuit->geometry().intersects(valves->geometry()),
+                 qPrintable(QStringLiteral("button at %1, valves end at %2")
+                                .arg(circuit->x()).arg(valves->geometry().right())));
     }
 
     // The window shows the page's unit fitted, lists no missing symbol for
