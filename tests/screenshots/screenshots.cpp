@@ -2,6 +2,7 @@
 // sees them, for anyone reviewing a change (scripts/screenshots.sh runs this
 // at two screen sizes). It checks nothing: the tests do.
 //   kvartson_screenshots FOLDER
+#include "app/configurationcommands.h"
 #include "app/mainwindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueeditor.h"
@@ -70,6 +71,22 @@ void chooseFirstRows(ProgramFixture &program)
         if (dataset && dataset->count() > 0)
             program.find<LookupList>(QLatin1String(list.list))->setKey(dataset->valueAt(0, QStringLiteral("id")));
     }
+}
+
+// Plates and valves of the demo catalogue on the page, saved as a file, so that
+// the grids, the title and the circuit diagram have something to show.
+void choosePlatesAndValves(ProgramFixture &program)
+{
+    ConfigurationCommands *commands = program.main()->configurationCommands();
+    Configuration unit = commands->produce();
+    unit.valvesAndPlates = true;
+    unit.plates = {{1, 1}, {4, 1}};
+    unit.valves = {{1, 1, QStringLiteral("12 В DC")}, {2, 2, QStringLiteral("24 В DC")},
+                   {6, 1, QStringLiteral("Ручное управление")}};
+    const QStringList skipped = commands->apply(unit);
+    if (!skipped.isEmpty())
+        std::fprintf(stderr, "not in the demo catalogue: %s\n", qPrintable(skipped.join(QStringLiteral(", "))));
+    commands->saveAs(QDir(program.workingDirectory()).filePath(QStringLiteral("unit.hpk")));
 }
 
 // A dialog that a button opens with its own event loop, pictured from inside it.
@@ -151,6 +168,7 @@ int main(int argc, char *argv[])
     ProgramFixture program(demoDirectory());
     program.activate();
     chooseFirstRows(program);
+    choosePlatesAndValves(program);
     save(program.main(), QStringLiteral("f_main"));
     auto *pages = program.find<QTabWidget>(QStringLiteral("PageControl1"));
     pages->setCurrentIndex(1);
@@ -177,6 +195,9 @@ int main(int argc, char *argv[])
                  [&] { child<QToolButton>(valves, "SpeedButton1")->click(); });
     pictureModal(QStringLiteral("f_uservalve"), QStringLiteral("f_uservalve"),
                  [&] { child<QToolButton>(valves, "SpeedButton5")->click(); });
+
+    pictureModal(QStringLiteral("f_circuit"), QStringLiteral("f_circuit"),
+                 [&] { program.find<QToolButton>(QStringLiteral("SpeedButtonCircuit"))->click(); });
 
     pictureSpecification(program);
     pictureCatalogueEditor(program);
