@@ -65,7 +65,9 @@ QStringList fieldNames()
 
 bool isField(const QString &name)
 {
-    return fieldNames().contains(name);
+    // Asked for every text of every line: the list is made once.
+    static const QStringList names = fieldNames();
+    return names.contains(name);
 }
 
 bool isNumericField(const QString &name)

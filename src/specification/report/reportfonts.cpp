@@ -5,6 +5,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kvartson::report {
 
@@ -25,7 +27,9 @@ QString platformFamily(const QString &family)
     return family;
 }
 
-QFont layoutFont(const FontSpec &spec)
+namespace {
+
+QFont newLayoutFont(const FontSpec &spec)
 {
     QFont font(platformFamily(spec.family));
     font.setPixelSize(std::max(1, int(std::lround(spec.size * 25.4 / 72.0 * unitsPerMm))));
@@ -36,9 +40,40 @@ QFont layoutFont(const FontSpec &spec)
     return font;
 }
 
+} // namespace
+
+LayoutFont layoutFontOf(const FontSpec &spec)
+{
+    // A report has a handful of fonts over thousands of texts, and finding
+    // the family and its metrics costs more than breaking a text: each is
+    // made once per thread (fonts belong to the thread that made them).
+    thread_local std::vector<std::pair<FontSpec, LayoutFont>> fonts;
+    thread_local size_t lastFound = 0;
+    if (lastFound < fonts.size() && fonts[lastFound].first == spec)
+        return fonts[lastFound].second;
+    for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].first == spec) {
+            lastFound = i;
+            return fonts[i].second;
+        }
+    LayoutFont made;
+    made.font = newLayoutFont(spec);
+    const QFontMetricsF metrics(made.font);
+    made.lineSpacing = metrics.lineSpacing();
+    made.ascent = metrics.ascent();
+    lastFound = fonts.size();
+    fonts.emplace_back(spec, made);
+    return made;
+}
+
+QFont layoutFont(const FontSpec &spec)
+{
+    return layoutFontOf(spec).font;
+}
+
 double lineHeight(const FontSpec &spec)
 {
-    return QFontMetricsF(layoutFont(spec)).lineSpacing() / unitsPerMm;
+    return layoutFontOf(spec).lineSpacing / unitsPerMm;
 }
 
 QStringList breakLines(const QString &text, const FontSpec &spec, double width)

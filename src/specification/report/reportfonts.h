@@ -20,6 +20,14 @@ inline constexpr double paddingY = 0.4;
 // asked for and missing, as on every machine without Microsoft's fonts.
 QString platformFamily(const QString &family);
 QFont layoutFont(const FontSpec &spec);
+// The layout font with the metrics every output places its lines by (units).
+struct LayoutFont
+{
+    QFont font;
+    double lineSpacing = 0;
+    double ascent = 0;
+};
+LayoutFont layoutFontOf(const FontSpec &spec);
 double lineHeight(const FontSpec &spec); // millimetres
 // Breaks a text into lines no wider than width millimetres: at blanks where it
 // can, inside a word only when the word alone is wider.

@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <optional>
+
 namespace kvartson::report {
 
 namespace {
@@ -23,13 +25,12 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
     if (highlighted)
         painter.fillRect(rect, QColor(255, 230, 80));
 
-    const QFont font = layoutFont(item.font);
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    const LayoutFont font = layoutFontOf(item.font);
+    painter.setFont(font.font);
     painter.setPen(item.colour);
     const double padX = paddingX * unitsPerMm;
     const double padY = paddingY * unitsPerMm;
-    const double line = metrics.lineSpacing();
+    const double line = font.lineSpacing;
     const double textHeight = item.lines.size() * line;
     double y = rect.top() + padY;
     if (item.vAlign == VAlign::Center)
@@ -38,16 +39,19 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
         y = rect.bottom() - padY - textHeight;
     painter.save();
     painter.setClipRect(rect.adjusted(0, 0, 1, 1));
+    std::optional<QFontMetricsF> metrics;
+    if (item.hAlign != HAlign::Left)
+        metrics.emplace(font.font);
     for (const QString &text : item.lines) {
         double x = rect.left() + padX;
         // Only a centred or right-aligned line needs its width, and measuring
         // costs as much as drawing.
         if (item.hAlign == HAlign::Center)
-            x = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+            x = rect.left() + (rect.width() - metrics->horizontalAdvance(text)) / 2;
         else if (item.hAlign == HAlign::Right)
-            x = rect.right() - padX - metrics.horizontalAdvance(text);
+            x = rect.right() - padX - metrics->horizontalAdvance(text);
         if (!text.isEmpty())
-            painter.drawText(QPointF(x, y + metrics.ascent()), text);
+            painter.drawText(QPointF(x, y + font.ascent), text);
         y += line;
     }
     painter.restore();

@@ -268,14 +268,22 @@ ReportSheet ReportSheet::of(const ReportTemplate &laidTemplate, const ReportRows
         std::optional<double> cena;
         for (const TextObject *object : dataObjects) {
             const Expression &expression = expressions[object];
-            const Evaluated value = evaluate(expression, context, object->format);
+            const bool field = expression.parts.size() == 1 && expression.parts.front().kind == Expression::Kind::Field;
+            const QString name = field ? expression.parts.front().text : QString();
+            // A field alone is its value: a number cell shows it through its
+            // format, so the text the layout would print is not made.
+            Evaluated value;
+            if (field && isNumericField(name))
+                value.number = fieldValue(row, name).toDouble();
+            else if (field)
+                value.text = fieldValue(row, name).toString();
+            else
+                value = evaluate(expression, context, object->format);
             SheetCell cell;
             const auto [first, last] = columns.span(object->rect.left(), object->rect.right());
             cell.column = first;
             cell.span = last - first + 1;
             cell.look = laidObject(*object, {}, object->rect);
-            const bool field = expression.parts.size() == 1 && expression.parts.front().kind == Expression::Kind::Field;
-            const QString name = field ? expression.parts.front().text : QString();
             if (value.number) {
                 double number = *value.number;
                 if (isMoneyField(name))

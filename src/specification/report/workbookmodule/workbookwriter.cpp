@@ -137,23 +137,38 @@ bool writeWorkbook(const ReportSheet &sheet, const std::vector<WorkbookPicture> 
         worksheet_set_column(worksheet, lxw_col_t(c), lxw_col_t(c), std::max(0.5, (pixels - 5) / 7), nullptr);
     }
 
-    std::map<QString, lxw_format *> formats;
+    // A cell's look as far as the workbook's formats tell looks apart. A
+    // table has a handful of looks over thousands of cells: they are compared
+    // field by field, the one found last first.
+    struct FormatKey
+    {
+        FontSpec font;
+        HAlign hAlign;
+        VAlign vAlign;
+        bool left, top, right, bottom, thick;
+        bool filled;
+        QRgb fill, colour;
+        QString numberFormat;
+        bool wrap;
+        bool operator==(const FormatKey &) const = default;
+    };
+    std::vector<std::pair<FormatKey, lxw_format *>> formats;
+    size_t lastFound = 0;
     std::vector<QByteArray> keep; // texts libxlsxwriter reads at the end
     auto formatFor = [&](const SheetCell &cell) {
         const LaidText &look = cell.look;
-        const QString key = QStringList{look.font.family, QString::number(look.font.size),
-                                        QString::number(look.font.bold), QString::number(look.font.italic),
-                                        QString::number(int(look.hAlign)), QString::number(int(look.vAlign)),
-                                        QString::number(look.frame.left), QString::number(look.frame.top),
-                                        QString::number(look.frame.right), QString::number(look.frame.bottom),
-                                        QString::number(look.frame.width >= 1.0),
-                                        look.fill.isValid() ? look.fill.name() : QString(), look.colour.name(),
-                                        cell.number ? xlsxFormat(look.format) : QString(),
-                                        QString::number(look.wrap)}
-                                .join(QLatin1Char('|'));
-        auto found = formats.find(key);
-        if (found != formats.end())
-            return found->second;
+        const FormatKey key{look.font, look.hAlign, look.vAlign,
+                            look.frame.left, look.frame.top, look.frame.right, look.frame.bottom,
+                            look.frame.width >= 1.0, look.fill.isValid(),
+                            look.fill.isValid() ? look.fill.rgb() & 0xFFFFFF : 0, look.colour.rgb() & 0xFFFFFF,
+                            cell.number ? xlsxFormat(look.format) : QString(), look.wrap};
+        if (lastFound < formats.size() && formats[lastFound].first == key)
+            return formats[lastFound].second;
+        for (size_t i = 0; i < formats.size(); ++i)
+            if (formats[i].first == key) {
+                lastFound = i;
+                return formats[i].second;
+            }
         lxw_format *format = workbook_add_format(workbook);
         keep.push_back(look.font.family.toUtf8());
         format_set_font_name(format, keep.back().constData());
@@ -186,7 +201,8 @@ bool writeWorkbook(const ReportSheet &sheet, const std::vector<WorkbookPicture> 
         }
         if (look.wrap)
             format_set_text_wrap(format);
-        formats.emplace(key, format);
+        lastFound = formats.size();
+        formats.emplace_back(key, format);
         return format;
     };
 
