@@ -6,6 +6,12 @@
 // copies a whole catalogue between a file and a PostgreSQL server, either
 // way (each a file or postgresql://user@host:port/db): the schema by the
 // program's migrations, the rows with their keys, the key sequences.
+//   make_catalogue --upgrade <catalogue>
+// brings a catalogue up to the program's schema: on a server, the owner's
+// task, since the programs of its users refuse an older schema.
+//   make_catalogue --grant-user|--grant-editor <login> <postgresql://…>
+// makes a server's login a user or an editor of the catalogue there (see
+// ServerRights).
 // Installed, the tool is called kvartson-catalogue; its messages name it as
 // it was called.
 #include "catalogue_generator.h"
@@ -13,6 +19,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguecopy.h"
 #include "catalogue/catalogueerror.h"
+#include "catalogue/serverrights.h"
 #include "catalogue/textcollation.h"
 
 #include <QCoreApplication>
@@ -31,11 +38,47 @@ int main(int argc, char *argv[])
     const auto usage = [&name](std::FILE *to) {
         std::fprintf(to,
                      "usage: %s [--rows N] <catalogue.sqlite> <rows.sql>...\n"
-                     "       %s --copy <from> <to> (a file or postgresql://user@host:port/db)\n",
-                     name.constData(), name.constData());
+                     "       %s --copy <from> <to> (a file or postgresql://user@host:port/db)\n"
+                     "       %s --upgrade <catalogue>\n"
+                     "       %s --grant-user <login> <postgresql://…>\n"
+                     "       %s --grant-editor <login> <postgresql://…>\n",
+                     name.constData(), name.constData(), name.constData(), name.constData(), name.constData());
     };
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         usage(stdout);
+        return 0;
+    }
+    const auto locationOf = [](const QString &text) {
+        return kvartson::CatalogueLocation::looksLikeUrl(text) ? kvartson::CatalogueLocation::fromUrl(text)
+                                                               : kvartson::CatalogueLocation::file(text);
+    };
+    const bool grantUser = !args.isEmpty() && args.first() == QLatin1String("--grant-user");
+    const bool grantEditor = !args.isEmpty() && args.first() == QLatin1String("--grant-editor");
+    const bool upgrade = !args.isEmpty() && args.first() == QLatin1String("--upgrade");
+    if (grantUser || grantEditor || upgrade) {
+        if (args.size() != (upgrade ? 2 : 3)) {
+            usage(stderr);
+            return 2;
+        }
+        const QString connection = QStringLiteral("administer");
+        try {
+            const kvartson::CatalogueLocation where = locationOf(args.constLast());
+            if (upgrade) {
+                const int version = kvartson::Catalogue::upgrade(where);
+                std::printf("%s: версия %d\n", qPrintable(where.shown()), version);
+            } else {
+                QSqlDatabase db = kvartson::Catalogue::openConnection(where, connection);
+                kvartson::ServerRights::grant(db, args.at(1),
+                                              grantEditor ? kvartson::ServerRights::Role::Editor
+                                                          : kvartson::ServerRights::Role::User);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection);
+        } catch (const kvartson::UserError &error) {
+            QSqlDatabase::removeDatabase(connection);
+            std::fprintf(stderr, "%s: %s\n", name.constData(), qPrintable(error.message()));
+            return 1;
+        }
         return 0;
     }
     if (!args.isEmpty() && args.first() == QLatin1String("--copy")) {
@@ -43,10 +86,6 @@ int main(int argc, char *argv[])
             usage(stderr);
             return 2;
         }
-        const auto locationOf = [](const QString &text) {
-            return kvartson::CatalogueLocation::looksLikeUrl(text) ? kvartson::CatalogueLocation::fromUrl(text)
-                                                                   : kvartson::CatalogueLocation::file(text);
-        };
         try {
             kvartson::CatalogueCopy::copy(locationOf(args.at(1)), locationOf(args.at(2)));
         } catch (const kvartson::UserError &error) {

@@ -56,6 +56,7 @@ CatalogueChoice CatalogueChoice::of(const QString &workingDirectory, const QStri
         if (!server.sslmode.isEmpty() && !CatalogueLocation::sslModes().contains(server.sslmode))
             throw refuse(QStringLiteral("неверный sslmode «%1», допустимы: %2")
                              .arg(server.sslmode, CatalogueLocation::sslModes().join(QStringLiteral(", "))));
+        server.sslrootcert = settings.readString(section, QStringLiteral("sslrootcert")).trimmed();
         if (settings.hasKey(section, QStringLiteral("password")))
             throw refuse(QStringLiteral("пароль здесь не хранится (PGPASSWORD или ~/.pgpass)"));
         choice.location = server;

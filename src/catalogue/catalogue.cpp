@@ -3,6 +3,7 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/migrations.h"
 #include "catalogue/privatescratch.h"
+#include "catalogue/serverrights.h"
 #include "catalogue/sqlscript.h"
 #include "catalogue/statement.h"
 #include "catalogue/textcollation.h"
@@ -37,19 +38,40 @@ QString driverOf(CatalogueLocation::Engine engine)
     return engine == CatalogueLocation::Engine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
 }
 
+// A value of a libpq connection option, quoted as libpq reads it.
+QString optionValue(const QString &value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 // Where a server connection goes, without a password: libpq reads it from
 // PGPASSWORD or ~/.pgpass. A server that does not answer is given up after a
-// few seconds instead of holding the program.
-void pointAtServer(QSqlDatabase &db, const CatalogueLocation &location)
+// few seconds instead of holding the program, and so is one that stops
+// answering: keep-alives and the TCP time-out notice a dropped network in
+// about 25 s where the system's defaults take hours. A connection of the
+// window also ends any statement that runs longer than 20 s or waits 10 s for
+// a lock, so that the user gets an error box, not a frozen window; the copy
+// and the upgrade, long by nature, run without.
+void pointAtServer(QSqlDatabase &db, const CatalogueLocation &location, bool interactive)
 {
     db.setHostName(location.host);
     db.setPort(location.port);
     db.setDatabaseName(location.database);
     db.setUserName(location.user);
-    QString options = QStringLiteral("connect_timeout=10;application_name=kvartson");
+    QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=kvartson"),
+                        QStringLiteral("keepalives=1"),       QStringLiteral("keepalives_idle=10"),
+                        QStringLiteral("keepalives_interval=5"), QStringLiteral("keepalives_count=3"),
+                        QStringLiteral("tcp_user_timeout=25000")};
     if (!location.sslmode.isEmpty())
-        options += QStringLiteral(";sslmode=") + location.sslmode;
-    db.setConnectOptions(options);
+        options << QStringLiteral("sslmode=") + optionValue(location.sslmode);
+    if (!location.sslrootcert.isEmpty())
+        options << QStringLiteral("sslrootcert=") + optionValue(location.sslrootcert);
+    if (interactive)
+        options << QStringLiteral("options=") + optionValue(QStringLiteral("-c statement_timeout=20000 -c lock_timeout=10000"));
+    db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
 } // namespace
@@ -70,8 +92,17 @@ Catalogue::Catalogue(Engine engine, QObject *parent)
     defineDatasets();
     // The program's working lists on a server are its session's, on every
     // connection it opens (see ServerSession).
-    if (m_engine == Engine::PostgreSQL)
-        addConnectedStep([](Catalogue &catalogue) { catalogue.m_session.attach(catalogue.m_db); });
+    if (m_engine == Engine::PostgreSQL) {
+        addConnectedStep([](Catalogue &catalogue) {
+            catalogue.m_session.attach(catalogue.m_db);
+            if (!catalogue.m_session.holdsLock())
+                catalogue.m_lockRetry.start();
+        });
+        // The session's lock, still the old connection's after a reconnect,
+        // is taken in the background once the server lets it go.
+        m_lockRetry.setInterval(lockRetryInterval());
+        connect(&m_lockRetry, &QTimer::timeout, this, &Catalogue::retrySessionLock);
+    }
 }
 
 Catalogue::~Catalogue()
@@ -270,7 +301,7 @@ void Catalogue::open()
         if (!m_db.open())
             throw CatalogueError(m_db.lastError());
     } else {
-        pointAtServer(m_db, m_location);
+        pointAtServer(m_db, m_location, true);
         if (!m_db.open()) {
             const QSqlError error = m_db.lastError();
             m_db.close();
@@ -282,6 +313,7 @@ void Catalogue::open()
             TextCollation::registerWith(m_db);
             // A file that is not a database opens; its first read tells.
             runStatement(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            Migrations::refuseNewer(Migrations::appliedVersion(m_db), m_location.shown());
             // A file opened read-only is only checked: the command line
             // quotes from a file that was never brought up.
             if (m_scratch == Scratch::InFile) {
@@ -291,10 +323,24 @@ void Catalogue::open()
                 PrivateScratch::shadow(m_db);
             }
         } else {
-            if (Migrations::appliedVersion(m_db) == 0)
+            const int version = Migrations::appliedVersion(m_db);
+            if (version == 0)
                 throw CatalogueError(QStringLiteral("%1: в базе нет каталога").arg(m_location.shown()));
-            if (m_scratch == Scratch::InFile)
+            Migrations::refuseNewer(version, m_location.shown());
+            // Only the catalogue's owner moves a server's schema, and only a
+            // program that may write its catalogue does it (not the command
+            // line); none works on a schema older than it knows.
+            if (version < Migrations::latestVersion()) {
+                if (m_scratch != Scratch::InFile || !ServerRights::mayMigrate(m_db))
+                    throw CatalogueError(
+                        QStringLiteral("Каталог %1 версии %2, а программе нужна версия %3: его должен обновить "
+                                       "администратор командой make_catalogue --upgrade %1 "
+                                       "(в пакете kvartson-catalogue)")
+                            .arg(m_location.shown())
+                            .arg(version)
+                            .arg(Migrations::latestVersion()));
                 Migrations::upgrade(m_db);
+            }
         }
         for (const ConnectedStep &step : std::as_const(m_connectedSteps))
             step(*this);
@@ -303,6 +349,21 @@ void Catalogue::open()
         throw;
     }
     m_everOpened = true;
+}
+
+void Catalogue::retrySessionLock()
+{
+    if (!m_db.isOpen() || isLost() || m_session.id() == 0) {
+        m_lockRetry.stop();
+        return;
+    }
+    try {
+        if (m_session.takeLockIfFree(m_db))
+            m_lockRetry.stop();
+    } catch (const CatalogueError &) {
+        // The user's next action meets the same fault and reports it.
+        m_lockRetry.stop();
+    }
 }
 
 bool Catalogue::isLost() const
@@ -388,7 +449,7 @@ QSqlDatabase Catalogue::openConnection(const CatalogueLocation &location, const 
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(driverOf(location.engine), connectionName);
     if (location.isServer()) {
-        pointAtServer(db, location);
+        pointAtServer(db, location, false);
     } else if (mustExist) {
         if (!QFile::exists(location.filePath))
             throw CatalogueError(QStringLiteral("unable to open database file: %1").arg(location.filePath));
@@ -416,6 +477,35 @@ void Catalogue::createIn(QSqlDatabase db, const QStringList &rowScripts)
     Migrations::upgrade(db);
     for (const QString &script : rowScripts)
         SqlScript::runFile(db, script);
+}
+
+int Catalogue::upgrade(const CatalogueLocation &location)
+{
+    if (!location.isServer()) {
+        Catalogue file;
+        file.connectTo(location);
+        return Migrations::appliedVersion(file.database());
+    }
+    const QString connectionName = QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int version = 0;
+    try {
+        {
+            QSqlDatabase db = openConnection(location, connectionName);
+            if (Migrations::appliedVersion(db) == 0)
+                throw CatalogueError(QStringLiteral("%1: в базе нет каталога").arg(location.shown()));
+            if (!ServerRights::mayMigrate(db))
+                throw CatalogueError(
+                    QStringLiteral("%1: обновить каталог может только его владелец").arg(location.shown()));
+            Migrations::upgrade(db);
+            version = Migrations::appliedVersion(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    } catch (...) {
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return version;
 }
 
 void Catalogue::createFile(const QString &filePath, const QStringList &rowScripts)

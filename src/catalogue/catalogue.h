@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -76,6 +77,11 @@ public:
     // On a server: the session whose working lists this program has (0 on
     // SQLite, and before the first connection).
     qint64 sessionId() const { return m_session.id(); }
+    // Whether the server session holds its lock (see ServerSession); a
+    // program that reconnected tries again every lockRetryInterval() until
+    // it does.
+    bool holdsSessionLock() const { return m_session.holdsLock(); }
+    static std::chrono::milliseconds lockRetryInterval() { return std::chrono::seconds(5); }
     // Ends the server session, removing its working lists; the destructor
     // does it for a program's normal end. Failures are left to the removal
     // of stale sessions.
@@ -100,6 +106,12 @@ public:
     // runs the row scripts into it.
     static void createIn(QSqlDatabase db, const QStringList &rowScripts = {});
 
+    // Brings a catalogue up to the program's schema, as its owner's tool
+    // does (on a server the program's of a user refuses an older schema);
+    // returns the version it is at then. Throws CatalogueError, naming the
+    // versions or that the login does not own the catalogue.
+    static int upgrade(const CatalogueLocation &location);
+
     // A connection of its own to a location, for tools that copy or create
     // catalogues: the driver, the collation, nothing else. Remove it with
     // QSqlDatabase::removeDatabase(connectionName) when done. Throws
@@ -113,6 +125,7 @@ public:
 
 private:
     void open();
+    void retrySessionLock();
     Dataset *add(const QString &name, const QString &table, const QStringList &columns,
                  const QList<SortColumn> &order = {}, const QString &filter = {});
     void follow(const QString &detail, const QString &master, const QString &masterColumn);
@@ -124,6 +137,7 @@ private:
     Scratch m_scratch = Scratch::InFile;
     QList<ConnectedStep> m_connectedSteps;
     ServerSession m_session;
+    QTimer m_lockRetry;
     bool m_everOpened = false;
     QSqlDatabase m_db;
     QMap<QString, Dataset *> m_datasets;

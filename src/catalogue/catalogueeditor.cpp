@@ -4,6 +4,7 @@
 #include "catalogue/cataloguegrid.h"
 #include "catalogue/editortablemodel.h"
 #include "catalogue/passwordbox.h"
+#include "catalogue/serverrights.h"
 #include "common/errorguard.h"
 #include "ui_catalogueeditor.h"
 
@@ -121,6 +122,15 @@ void CatalogueEditor::setUpColumns()
 
 void CatalogueEditor::requestAccess(const QString &table)
 {
+    // A server decides who changes its catalogue: a login it does not let
+    // is told so before any password is asked for.
+    if (!ServerRights::mayEditCatalogue(m_catalogue->database())) {
+        QMessageBox refused(QMessageBox::NoIcon, QStringLiteral("Кварцон"),
+                            QStringLiteral("Нет прав на изменение каталога"), QMessageBox::Ok, m_main);
+        refused.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        refused.exec();
+        return;
+    }
     const QString typed = askCataloguePassword(m_main);
     if (typed.isEmpty())
         return;

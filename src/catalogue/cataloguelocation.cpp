@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace kvartson {
 
@@ -40,9 +41,23 @@ CatalogueLocation CatalogueLocation::fromUrl(const QString &text)
         throw refuse(url.errorString());
     if (!url.password().isEmpty())
         throw refuse(QStringLiteral("пароль в адресе не допускается (PGPASSWORD или ~/.pgpass)"));
-    if (url.hasQuery() || url.hasFragment())
+    if (url.hasFragment())
         throw refuse(QStringLiteral("лишние части адреса"));
     CatalogueLocation location;
+    // The server's certificate, as libpq's own URLs name it.
+    const QUrlQuery query(url);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("sslmode")) {
+            if (!sslModes().contains(value))
+                throw refuse(QStringLiteral("неверный sslmode «%1», допустимы: %2")
+                                 .arg(value, sslModes().join(QStringLiteral(", "))));
+            location.sslmode = value;
+        } else if (key == QLatin1String("sslrootcert") && !value.isEmpty()) {
+            location.sslrootcert = value;
+        } else {
+            throw refuse(QStringLiteral("неизвестный параметр «%1» (допустимы sslmode и sslrootcert)").arg(key));
+        }
+    }
     location.engine = Engine::PostgreSQL;
     location.host = url.host();
     location.port = url.port(5432);

@@ -21,9 +21,14 @@ struct CatalogueLocation
     // libpq's sslmode (disable … verify-full); empty leaves it to libpq
     // (PGSSLMODE, or else "prefer").
     QString sslmode;
+    // The file of the certificate authority that verify-ca and verify-full
+    // check the server's certificate against; empty leaves it to libpq
+    // (~/.postgresql/root.crt).
+    QString sslrootcert;
 
     static CatalogueLocation file(const QString &path);
-    // postgresql://user@host:port/db (port and user optional). Throws
+    // postgresql://user@host:port/db (port and user optional), with
+    // ?sslmode=…&sslrootcert=… if wanted. Throws
     // UserError naming what is wrong; a password in it is refused, since it
     // would end up in shell histories and process lists.
     static CatalogueLocation fromUrl(const QString &url);

@@ -1,6 +1,7 @@
 #include "catalogue/migrations.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/serverrights.h"
 #include "catalogue/sqlscript.h"
 #include "catalogue/statement.h"
 #include "catalogue/textcollation.h"
@@ -43,6 +44,10 @@ QMap<int, Step> steps()
             if (!match.hasMatch())
                 continue;
             Step &step = result[match.captured(1).toInt()];
+            // Two steps of one number would each hide part of the other.
+            if (!step.name.isEmpty() && step.name != match.captured(2))
+                qFatal("two catalogue migrations are numbered %s: %s and %s", qPrintable(match.captured(1)),
+                       qPrintable(step.name), qPrintable(match.captured(2)));
             step.name = match.captured(2);
             const QString engine = match.captured(3);
             (engine.isEmpty() ? step.shared : engine == QLatin1String("sqlite") ? step.sqliteOnly : step.serverOnly) =
@@ -162,10 +167,41 @@ void applyStep(QSqlDatabase &db, int number, const Step &step, int versionBefore
 
 } // namespace
 
+void refuseNewer(int version, const QString &where)
+{
+    if (version > latestVersion())
+        throw CatalogueError(QStringLiteral("Каталог %1 версии %2 новее этой программы (она знает версии до %3): "
+                                            "нужна более новая программа")
+                                 .arg(where)
+                                 .arg(version)
+                                 .arg(latestVersion()));
+}
+
 void upgrade(QSqlDatabase db)
 {
     const Engine engine = engineOf(db);
+    if (engine == Engine::PostgreSQL) {
+        // The server's schema moves in one transaction, under a lock, so that
+        // two programs started at once do not both try; the second finds the
+        // version the first left. An upgrade is long by nature: no time-out
+        // of the window's connection cuts it short.
+        beginTransaction(db);
+        try {
+            runStatement(db, QStringLiteral("SELECT pg_advisory_xact_lock(%1, %2)").arg(UpgradeLock).arg(1));
+            runUnprepared(db, QStringLiteral("SET LOCAL statement_timeout = 0"));
+            runUnprepared(db, QStringLiteral("SET LOCAL lock_timeout = 0"));
+            refuseNewer(appliedVersion(db), db.databaseName());
+            applyPending(db);
+            ServerRights::regrant(db);
+            commitTransaction(db);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        return;
+    }
     int version = appliedVersion(db);
+    refuseNewer(version, db.databaseName());
     const QMap<int, Step> all = steps();
     for (auto step = all.upperBound(version); step != all.cend(); ++step) {
         beginTransaction(db);

@@ -33,8 +33,16 @@ int appliedVersion(const QSqlDatabase &db);
 // The statements of one step for an engine, markers replaced; empty when the
 // step has nothing for that engine.
 QString script(int version, Engine engine);
+// The lock a server's upgrade holds (with 1) while it runs.
+constexpr int UpgradeLock = 19287;
+// Throws CatalogueError naming both versions when a catalogue's version is one
+// this program does not know.
+void refuseNewer(int version, const QString &where);
 // Applies every step above the database's version. Throws CatalogueError
 // naming the step and the statement that failed; that step is rolled back.
+// On a server every step goes in one transaction under UpgradeLock, the
+// version read again inside it, and the catalogue's roles are granted their
+// rights on what the steps added (see ServerRights).
 void upgrade(QSqlDatabase db);
 // The same steps inside the caller's transaction, for a caller that makes
 // further changes with them, all or none. Throws as upgrade() does and

@@ -22,11 +22,11 @@ void ServerSession::attach(const QSqlDatabase &db)
     name.addBindValue(QString::number(m_id));
     runStatement(db, name);
     name.finish();
-    QSqlQuery lock = preparedStatement(db, QStringLiteral("SELECT pg_advisory_lock(?, ?)"));
-    lock.addBindValue(SessionLock);
-    lock.addBindValue(int(m_id));
-    runStatement(db, lock);
-    lock.finish();
+    // After a lost connection the server may hold the lock for the old one
+    // until its keep-alive gives up: never wait for it here (see
+    // takeLockIfFree()).
+    m_lockHeld = false;
+    takeLockIfFree(db);
     // Back after a lost connection: no longer stale, or, removed meanwhile,
     // started again with empty lists.
     QSqlQuery seen = preparedStatement(db, QStringLiteral(
@@ -49,16 +49,26 @@ void ServerSession::end(const QSqlDatabase &db)
     unlock.addBindValue(SessionLock);
     unlock.addBindValue(int(id));
     runStatement(db, unlock);
+    m_lockHeld = false;
+}
+
+bool ServerSession::takeLockIfFree(const QSqlDatabase &db)
+{
+    if (m_id == 0 || m_lockHeld)
+        return m_lockHeld;
+    QSqlQuery lock = preparedStatement(db, QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"));
+    lock.addBindValue(SessionLock);
+    lock.addBindValue(int(m_id));
+    runStatement(db, lock);
+    m_lockHeld = lock.next() && lock.value(0).toBool();
+    return m_lockHeld;
 }
 
 void ServerSession::removeStale(const QSqlDatabase &db, std::chrono::seconds after)
 {
-    runStatement(db, QStringLiteral(
-        "UPDATE kvartson_session SET dead_since = now() "
-        "WHERE dead_since IS NULL AND session NOT IN (SELECT session FROM kvartson_connected_session)"));
-    QSqlQuery remove = preparedStatement(db, QStringLiteral(
-        "DELETE FROM kvartson_session WHERE dead_since < now() - make_interval(secs => ?) "
-        "AND session NOT IN (SELECT session FROM kvartson_connected_session)"));
+    // Other logins' sessions are out of this login's sight: the server's
+    // function does it with the catalogue owner's rights.
+    QSqlQuery remove = preparedStatement(db, QStringLiteral("SELECT kvartson_remove_stale_sessions(?)"));
     remove.addBindValue(double(after.count()));
     runStatement(db, remove);
 }

@@ -20,7 +20,10 @@ namespace kvartson {
 // is named again on the new connection and finds them as they were.
 //
 // A session is connected while its connection holds the server's advisory
-// lock (SessionLock, session). One that lost its connection is first marked
+// lock (SessionLock, session); after a reconnect the lock is taken once the
+// server lets the old connection go (the catalogue tries again meanwhile).
+// Rows carry their login, and the server shows a login only its own sessions
+// and rows, whichever session a connection names. One that lost its connection is first marked
 // and removed, with its rows, when it has stayed away for staleAfter(); a
 // program's normal end removes its own at once.
 class ServerSession
@@ -36,6 +39,12 @@ public:
     // starts, after the sessions that went stale are removed. Throws
     // CatalogueError.
     void attach(const QSqlDatabase &db);
+    // Takes the session's lock when no connection holds it any more: the
+    // old connection's, after a reconnect, until the server notices it gone.
+    // Never waits. Returns whether the session now holds it. Throws
+    // CatalogueError.
+    bool takeLockIfFree(const QSqlDatabase &db);
+    bool holdsLock() const { return m_lockHeld; }
     // Removes the session and its rows; the next attach() starts a new one.
     // Throws CatalogueError.
     void end(const QSqlDatabase &db);
@@ -46,6 +55,7 @@ public:
 
 private:
     qint64 m_id = 0;
+    bool m_lockHeld = false;
 };
 
 } // namespace kvartson

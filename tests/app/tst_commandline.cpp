@@ -20,6 +20,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QProcess>
+
+#include <memory>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -530,11 +532,23 @@ private slots:
     }
 
     // The same quote from the catalogue on a server (--catalogue), with no
-    // catalogue file in the working directory.
+    // catalogue file in the working directory: as the catalogue's owner and
+    // as a login that is only its user.
+    void quoteFromTheServerCatalogue_data()
+    {
+        QTest::addColumn<bool>("asUser");
+        QTest::newRow("owner") << false;
+        QTest::newRow("user") << true;
+    }
+
     void quoteFromTheServerCatalogue()
     {
         KVARTSON_REQUIRE_SERVER();
+        QFETCH(bool, asUser);
         ServerDatabase server(fixture->cataloguePath());
+        std::unique_ptr<ServerLogin> login;
+        if (asUser)
+            login = std::make_unique<ServerLogin>(server, ServerRights::Role::User);
         const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
         const QList<ReportLine> window = windowLines(unit, QString());
         QTemporaryDir work;
@@ -544,7 +558,8 @@ private slots:
         ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), fullUnit());
         const Run run = CommandLineTest::run({QStringLiteral("--specification"), QStringLiteral("unit.hpk"),
                                               QStringLiteral("--output"), QStringLiteral("quote.csv"),
-                                              QStringLiteral("--catalogue"), server.url()},
+                                              QStringLiteral("--catalogue"),
+                                              login ? login->location().shown() : server.url()},
                                              work.path());
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));

@@ -110,6 +110,63 @@ class ServerCatalogueTest : public QObject
 private slots:
     void initTestCase() { prepareApplication(); }
 
+    // A catalogue's URL may name how the server's certificate is checked,
+    // and nothing else besides.
+    void urlTakesTheCertificateCheck_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sslmode");
+        QTest::addColumn<QString>("rootCertificate");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("none") << "postgresql://ivanov@db/kvartson" << "" << "" << "";
+        QTest::newRow("verify-full with the authority's file")
+            << "postgresql://ivanov@db.example.ru:5433/kvartson?sslmode=verify-full&sslrootcert=/etc/kvartson/ca%20file.crt"
+            << "verify-full" << "/etc/kvartson/ca file.crt" << "";
+        QTest::newRow("require") << "postgres://ivanov@db/kvartson?sslmode=require" << "require" << "" << "";
+        QTest::newRow("unknown mode") << "postgresql://ivanov@db/kvartson?sslmode=always" << "" << ""
+                                      << "неверный sslmode «always»";
+        QTest::newRow("other parameter") << "postgresql://ivanov@db/kvartson?password=x" << "" << ""
+                                         << "неизвестный параметр «password»";
+        QTest::newRow("fragment") << "postgresql://ivanov@db/kvartson#x" << "" << "" << "лишние части адреса";
+    }
+
+    void urlTakesTheCertificateCheck()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, sslmode);
+        QFETCH(QString, rootCertificate);
+        QFETCH(QString, refusal);
+        try {
+            const CatalogueLocation location = CatalogueLocation::fromUrl(url);
+            QVERIFY2(refusal.isEmpty(), "taken");
+            QCOMPARE(location.sslmode, sslmode);
+            QCOMPARE(location.sslrootcert, rootCertificate);
+            QCOMPARE(location.user, QStringLiteral("ivanov"));
+        } catch (const UserError &error) {
+            QVERIFY2(!refusal.isEmpty() && error.message().contains(refusal), qPrintable(error.message()));
+        }
+    }
+
+    // The check reaches the connection: the test server has no certificate.
+    void certificateCheckReachesTheServer()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        WorkingDirectory dir;
+        ServerDatabase server(dir.cataloguePath());
+        CatalogueLocation location = server.location();
+        location.sslmode = QStringLiteral("require");
+        Catalogue catalogue(Engine::PostgreSQL);
+        try {
+            catalogue.connectTo(location);
+            QFAIL("connected without the certificate check");
+        } catch (const CatalogueError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("SSL")), qPrintable(error.message()));
+        }
+        location.sslmode = QStringLiteral("disable");
+        catalogue.connectTo(location);
+        QVERIFY(catalogue.sessionId() != 0);
+    }
+
     void newCatalogueRecordsEveryMigration()
     {
         TestCatalogue catalogue;
@@ -192,6 +249,72 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(CatalogueError, CatalogueCopy::copy(server.location(), CatalogueLocation::file(back)));
         QVERIFY_THROWS_EXCEPTION(CatalogueError,
                                  CatalogueCopy::copy(CatalogueLocation::file(back), server.location()));
+    }
+
+    // The catalogue's own view definitions go with it, both ways, written in
+    // each engine's words; one that the other engine cannot run stops the
+    // copy, which then leaves the target database as it was.
+    void copyCarriesTheCataloguesOwnViewsOrNothing()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        WorkingDirectory dir;
+        QStringList ownPoppets;
+        {
+            // Only relief valves with a coil that are in stock, as Access writes it.
+            QSqlDatabase raw = Catalogue::openConnection(CatalogueLocation::file(dir.cataloguePath()), QStringLiteral("own"));
+            runStatement(raw, QStringLiteral("DROP VIEW poppet"));
+            runStatement(raw, QStringLiteral(
+                "CREATE VIEW poppet AS SELECT [poppetall].id, [poppetall].id_type, brand, code, description, euro, "
+                "[poppetall].[stock] FROM poppetall WHERE ifnull([poppetall].[stock], 0) == 1 AND [id_type] = 1"));
+            ownPoppets = tableRows(raw, QStringLiteral("poppet"));
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("own"));
+        }
+        QCOMPARE(ownPoppets.size(), 1);
+        ServerDatabase server(dir.cataloguePath());
+        const QString back = QDir(dir.path()).filePath(QStringLiteral("back.sqlite"));
+        CatalogueCopy::copy(server.location(), CatalogueLocation::file(back));
+        {
+            QSqlDatabase onServer = Catalogue::openConnection(server.location(), QStringLiteral("server"));
+            QSqlDatabase copied = Catalogue::openConnection(CatalogueLocation::file(back), QStringLiteral("back"));
+            QCOMPARE(tableRows(onServer, QStringLiteral("poppet")), ownPoppets);
+            QCOMPARE(tableRows(copied, QStringLiteral("poppet")), ownPoppets);
+            // The program's datasets read it too.
+            Catalogue program(Engine::PostgreSQL);
+            program.connectTo(server.location());
+            Dataset *poppet = program.dataset(QStringLiteral("poppet"));
+            poppet->open();
+            QCOMPARE(poppet->count(), 1);
+            onServer = copied = QSqlDatabase();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("server"));
+        QSqlDatabase::removeDatabase(QStringLiteral("back"));
+
+        // SQLite's printf() has no counterpart on a server: the copy stops
+        // after the schema and the rows went in, naming the view, and takes
+        // them all back.
+        {
+            QSqlDatabase raw = Catalogue::openConnection(CatalogueLocation::file(dir.cataloguePath()), QStringLiteral("own"));
+            runStatement(raw, QStringLiteral("DROP VIEW tank"));
+            runStatement(raw, QStringLiteral("CREATE VIEW tank AS SELECT tankall.*, printf('%d л', vol) AS shown FROM tankall"));
+            raw = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("own"));
+        }
+        ServerDatabase empty;
+        try {
+            CatalogueCopy::copy(CatalogueLocation::file(dir.cataloguePath()), empty.location());
+            QFAIL("a view the server cannot run was copied");
+        } catch (const CatalogueError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("«tank»")), qPrintable(error.message()));
+        }
+        QSqlDatabase check = Catalogue::openConnection(empty.location(), QStringLiteral("check"));
+        QCOMPARE(Migrations::appliedVersion(check), 0);
+        QCOMPARE(CatalogueCopy::tablesOf(check), QStringList());
+        QCOMPARE(rowsOf(check, QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace"))
+                     .first().first().toInt(),
+                 0);
+        check = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
     }
 
     // Every dataset of the program reads the same rows in the same order

@@ -243,6 +243,78 @@ private slots:
         QCOMPARE(listsOf(*first).size(), before.size() + 1);
     }
 
+    // After a reconnect the server may still hold the session's lock for the
+    // old connection (until its keep-alive gives up): the program goes on at
+    // once with its lists and takes the lock once it is free.
+    void aReconnectDoesNotWaitForTheOldConnectionsLock()
+    {
+        auto program = sessionOn(*database);
+        build(*program, firstConfiguration());
+        const QStringList before = listsOf(*program);
+        QVERIFY(program->holdsSessionLock());
+        dropConnectionsTo(database->name());
+        QSqlDatabase holder = Catalogue::openConnection(database->location(), QStringLiteral("holder"));
+        QSqlQuery hold(holder);
+        QVERIFY(hold.prepare(QStringLiteral("SELECT pg_advisory_lock(?, ?)")));
+        hold.addBindValue(ServerSession::SessionLock);
+        hold.addBindValue(int(program->sessionId()));
+        QVERIFY(hold.exec());
+
+        // The first statement after the loss fails; the next one connects
+        // again at once, though the lock is not to be had.
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, ReportLines(program->database()).count());
+        QVERIFY(ReportLines(program->database()).count() > 0);
+        QCOMPARE(listsOf(*program), before);
+        QVERIFY(!program->holdsSessionLock());
+        QVERIFY(hold.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)")));
+        hold.addBindValue(ServerSession::SessionLock);
+        hold.addBindValue(int(program->sessionId()));
+        QVERIFY(hold.exec());
+        QTRY_VERIFY_WITH_TIMEOUT(program->holdsSessionLock(), 60000);
+        hold = QSqlQuery();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    // A statement of the window that waits for a lock ends with an error
+    // instead of holding the window, and the next one works; the window's
+    // statements have a time limit, the copy's and the upgrade's none.
+    void aWaitForALockEndsWithAnError()
+    {
+        auto program = sessionOn(*database);
+        QCOMPARE(rowsOf(program->database(), QStringLiteral("SHOW statement_timeout")).first().first().toString(),
+                 QStringLiteral("20s"));
+        {
+            QSqlDatabase tool = Catalogue::openConnection(database->location(), QStringLiteral("tool"));
+            QCOMPARE(rowsOf(tool, QStringLiteral("SHOW statement_timeout")).first().first().toString(),
+                     QStringLiteral("0"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tool"));
+        QSqlDatabase holder = Catalogue::openConnection(database->location(), QStringLiteral("holder"));
+        QVERIFY(holder.transaction());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE motor IN ACCESS EXCLUSIVE MODE")));
+        try {
+            rowsOf(program->database(), QStringLiteral("SELECT 1")); // still free
+            Dataset *motor = program->dataset(QStringLiteral("motor"));
+            motor->close();
+            motor->open();
+            QFAIL("the statement waited for the lock to go");
+        } catch (const CatalogueError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("lock timeout")), qPrintable(error.message()));
+        }
+        QVERIFY(holder.rollback());
+        Dataset *motor = program->dataset(QStringLiteral("motor"));
+        motor->close();
+        motor->open();
+        QVERIFY(motor->count() > 0);
+        lock = QSqlQuery();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
     void endedProgramTakesItsListsAlong()
     {
         auto kept = sessionOn(*database);

@@ -157,10 +157,19 @@ ProgramFixture::ProgramFixture(const WorkingDirectory::CopyOf &source, Catalogue
     start();
 }
 
-void ProgramFixture::moveToServer()
+ProgramFixture::ProgramFixture(const QString &extraSql, ServerRights::Role role)
+    : m_dir(extraSql)
+{
+    moveToServer(role);
+    start();
+}
+
+void ProgramFixture::moveToServer(std::optional<ServerRights::Role> role)
 {
     m_server = std::make_unique<ServerDatabase>(m_dir.cataloguePath());
-    const CatalogueLocation server = m_server->location();
+    if (role)
+        m_login = std::make_unique<ServerLogin>(*m_server, *role);
+    const CatalogueLocation server = m_login ? m_login->location() : m_server->location();
     IniFile settings(QDir(m_dir.path()).filePath(QStringLiteral("Data/catalogue.ini")));
     settings.writeString(QStringLiteral("server"), QStringLiteral("host"), server.host);
     settings.writeInteger(QStringLiteral("server"), QStringLiteral("port"), server.port);
@@ -191,6 +200,7 @@ ProgramFixture::~ProgramFixture()
 {
     m_program.reset();
     m_server.reset();
+    m_login.reset();
 }
 
 WorkingDirectory::CopyOf demoDirectory()

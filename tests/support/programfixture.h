@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "catalogue/cataloguelocation.h"
+#include "catalogue/serverrights.h"
 
 #include <QDir>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kvartson::test {
 
@@ -54,6 +56,7 @@ private:
 
 // The program started in such a working directory, as a user starts it.
 class ServerDatabase;
+class ServerLogin;
 
 class ProgramFixture
 {
@@ -66,6 +69,9 @@ public:
     // KVARTSON_REQUIRE_SERVER() first.
     ProgramFixture(const QString &extraSql, CatalogueLocation::Engine engine);
     ProgramFixture(const WorkingDirectory::CopyOf &source, CatalogueLocation::Engine engine);
+    // On the test server as a login that is not the catalogue's owner, with
+    // one of the catalogue's roles.
+    ProgramFixture(const QString &extraSql, ServerRights::Role role);
     ~ProgramFixture();
 
     // Makes the main window the active one, so that focus and clicks behave
@@ -88,13 +94,16 @@ public:
 
     // The server database the program runs on; null on a file.
     ServerDatabase *server() const { return m_server.get(); }
+    // The login the program runs as on the server; null when it is the owner.
+    ServerLogin *login() const { return m_login.get(); }
 
 private:
     void start();
-    void moveToServer();
+    void moveToServer(std::optional<ServerRights::Role> role = std::nullopt);
 
     WorkingDirectory m_dir;
     std::unique_ptr<ServerDatabase> m_server;
+    std::unique_ptr<ServerLogin> m_login;
     std::unique_ptr<Program> m_program;
 };
 

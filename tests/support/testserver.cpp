@@ -86,6 +86,13 @@ ServerDatabase::~ServerDatabase()
     QSqlQuery drop(serverAdmin());
     if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)))
         qWarning("cannot drop the test database %s: %s", qPrintable(m_name), qPrintable(drop.lastError().text()));
+    // The catalogue's group roles, if a test made them; their rights went
+    // with the database.
+    for (const auto role : {ServerRights::Role::Editor, ServerRights::Role::User}) {
+        const QString group = ServerRights::groupRole(m_name, role);
+        if (!drop.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(group)))
+            qWarning("cannot drop the test role %s: %s", qPrintable(group), qPrintable(drop.lastError().text()));
+    }
 }
 
 namespace {
@@ -111,6 +118,40 @@ bool onServer()
 CatalogueLocation::Engine currentEngine()
 {
     return onServer() ? CatalogueLocation::Engine::PostgreSQL : CatalogueLocation::Engine::SQLite;
+}
+
+namespace {
+// Every login of the tests has this password; the owner needs none.
+const char *const LoginPassword = "kvartson test login";
+} // namespace
+
+ServerLogin::ServerLogin(const ServerDatabase &database, ServerRights::Role role)
+    : m_name(QStringLiteral("kvartson_login_") + QUuid::createUuid().toString(QUuid::Id128).left(12)),
+      m_location(database.location()),
+      m_previousPassword(qgetenv("PGPASSWORD"))
+{
+    runOnServer(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_name, QLatin1String(LoginPassword)));
+    const QString connection = QStringLiteral("grant-") + m_name;
+    try {
+        QSqlDatabase owner = Catalogue::openConnection(database.location(), connection);
+        ServerRights::grant(owner, m_name, role);
+    } catch (const UserError &error) {
+        qFatal("granting %s: %s", qPrintable(m_name), qPrintable(error.message()));
+    }
+    QSqlDatabase::removeDatabase(connection);
+    m_location.user = m_name;
+    qputenv("PGPASSWORD", LoginPassword);
+}
+
+ServerLogin::~ServerLogin()
+{
+    if (m_previousPassword.isNull())
+        qunsetenv("PGPASSWORD");
+    else
+        qputenv("PGPASSWORD", m_previousPassword);
+    QSqlQuery drop(serverAdmin());
+    if (!drop.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_name)))
+        qWarning("cannot drop the test login %s: %s", qPrintable(m_name), qPrintable(drop.lastError().text()));
 }
 
 CatalogueLocation ServerDatabase::location() const

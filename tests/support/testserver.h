@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/cataloguelocation.h"
+#include "catalogue/serverrights.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -33,6 +34,29 @@ public:
 
 private:
     QString m_name;
+};
+
+// A login of the test server that is not the catalogue's owner, granted one
+// of the catalogue's roles by the owner's own tool call (ServerRights::grant),
+// with a password that the program finds in PGPASSWORD while this lives.
+// Dropped, with the catalogue's group roles once no login needs them, when
+// this goes (after the database).
+class ServerLogin
+{
+public:
+    ServerLogin(const ServerDatabase &database, ServerRights::Role role);
+    ~ServerLogin();
+    ServerLogin(const ServerLogin &) = delete;
+    ServerLogin &operator=(const ServerLogin &) = delete;
+
+    QString name() const { return m_name; }
+    // The database's location as this login.
+    CatalogueLocation location() const { return m_location; }
+
+private:
+    QString m_name;
+    CatalogueLocation m_location;
+    QByteArray m_previousPassword;
 };
 
 // A connection of the test's own to the test server's maintenance database,
