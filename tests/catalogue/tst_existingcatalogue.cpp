@@ -234,7 +234,7 @@ private slots:
         QVERIFY(indexNames(opened).contains(QStringLiteral("motor_by_type")));
         QVERIFY(indexNames(opened).contains(QStringLiteral("valveall_by_maker")));
         QCOMPARE(texts(fileRows(opened, QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
-                 QStringList({"1", "2"}));
+                 QStringList({"1", "2", "3"}));
 
         QCOMPARE(definitions(opened), definitions(original));
         const QStringList tables = tableNames(original);
@@ -488,7 +488,7 @@ private slots:
         QVERIFY(indexNames(fixture->cataloguePath()).contains(QStringLiteral("motor_by_type")));
         QCOMPARE(texts(fileRows(fixture->cataloguePath(),
                                 QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
-                 QStringList({"1", "2"}));
+                 QStringList({"1", "2", "3"}));
         QStringList messages;
         QCOMPARE(build(&messages).size(), 7);
         QCOMPARE(messages, QStringList());
