@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <optional>
+#include <vector>
 
 namespace kvartson::report {
 
@@ -37,24 +38,42 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
         y = rect.top() + (rect.height() - textHeight) / 2;
     else if (item.vAlign == VAlign::Bottom)
         y = rect.bottom() - padY - textHeight;
-    painter.save();
-    painter.setClipRect(rect.adjusted(0, 0, 1, 1));
+    // A text is clipped to its rectangle only where it can reach out of it: a
+    // wrapped text was broken to its width and its rectangle grew with its
+    // lines, and a clip costs a PDF a graphics state per text.
+    const QRectF clip = rect.adjusted(0, 0, 1, 1);
+    const bool wrappedToWidth = item.wrap && rect.width() > 2 * padX;
     std::optional<QFontMetricsF> metrics;
-    if (item.hAlign != HAlign::Left)
+    if (item.hAlign != HAlign::Left || !wrappedToWidth)
         metrics.emplace(font.font);
+    bool fits = y >= clip.top() && y + textHeight <= clip.bottom();
+    std::vector<double> lefts;
+    lefts.reserve(size_t(item.lines.size()));
     for (const QString &text : item.lines) {
         double x = rect.left() + padX;
-        // Only a centred or right-aligned line needs its width, and measuring
-        // costs as much as drawing.
-        if (item.hAlign == HAlign::Center)
-            x = rect.left() + (rect.width() - metrics->horizontalAdvance(text)) / 2;
-        else if (item.hAlign == HAlign::Right)
-            x = rect.right() - padX - metrics->horizontalAdvance(text);
-        if (!text.isEmpty())
-            painter.drawText(QPointF(x, y + font.ascent), text);
+        double right = x;
+        if (metrics) {
+            const double width = metrics->horizontalAdvance(text);
+            if (item.hAlign == HAlign::Center)
+                x = rect.left() + (rect.width() - width) / 2;
+            else if (item.hAlign == HAlign::Right)
+                x = rect.right() - padX - width;
+            right = x + width;
+        }
+        fits = fits && (wrappedToWidth || (x >= clip.left() && right <= clip.right()));
+        lefts.push_back(x);
+    }
+    if (!fits) {
+        painter.save();
+        painter.setClipRect(clip);
+    }
+    for (qsizetype i = 0; i < item.lines.size(); ++i) {
+        if (!item.lines[i].isEmpty())
+            painter.drawText(QPointF(lefts[size_t(i)], y + font.ascent), item.lines[i]);
         y += line;
     }
-    painter.restore();
+    if (!fits)
+        painter.restore();
 }
 
 // Frames go on after every fill and text, so a neighbour's fill never hides them.
