@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ namespace {
 int g_eagerRows = 256;
 // Rows past the first ones are read this many at a time.
 constexpr int PageRows = 128;
+int g_sliceSteps = 0;
 // A long dataset's widest text is among its longest texts; this many of them
 // are measured.
 constexpr int WidestCandidates = 24;
@@ -66,6 +68,11 @@ int DatasetModel::columnIndex(const QString &column) const
 int Dataset::eagerRowLimit()
 {
     return g_eagerRows;
+}
+
+void Dataset::setTextIndexSliceSteps(int steps)
+{
+    g_sliceSteps = qMax(0, steps);
 }
 
 void Dataset::setEagerRowLimit(int rows)
@@ -197,6 +204,7 @@ void Dataset::clearRows()
     m_rowOfKey.clear();
     m_keysRead = false;
     m_textIndexes.clear();
+    ++m_selection;
 }
 
 void Dataset::select()
@@ -308,6 +316,80 @@ int Dataset::rowOfKey(const QVariant &key) const
     return m_rowOfKey.value(key.toLongLong(), -1);
 }
 
+bool Dataset::TextIndex::less(int a, int b) const
+{
+    const int order = folded.at(a).compare(folded.at(b));
+    return order < 0 || (order == 0 && a < b);
+}
+
+bool Dataset::TextIndex::grow(const QDeadlineTimer &deadline, int steps)
+{
+    // Checking the clock every so many steps keeps its cost out of the steps.
+    const int stepsBetweenLooks = steps > 0 ? steps : 512;
+    while (!read) {
+        for (int step = 0; step < stepsBetweenLooks; ++step) {
+            if (!reading->next()) {
+                if (reading->lastError().isValid())
+                    throw CatalogueError(reading->lastError());
+                read = true;
+                reading.reset();
+                const int size = int(folded.size());
+                sorted.resize(size);
+                for (int row = 0; row < size; ++row)
+                    sorted[row] = row;
+                merged.resize(size);
+                width = 1;
+                break;
+            }
+            folded << reading->value(0).toString().toCaseFolded();
+        }
+        if (steps > 0 || deadline.hasExpired())
+            return false;
+    }
+    const int size = int(sorted.size());
+    while (width < size) {
+        for (int step = 0; step < stepsBetweenLooks && width < size; ++step) {
+            if (left < 0) {
+                // The next pair of runs: [low, low + width) and the one after.
+                left = low;
+                right = qMin(low + width, size);
+                out = low;
+            }
+            const int leftEnd = qMin(low + width, size);
+            const int rightEnd = qMin(low + 2 * width, size);
+            const bool takeRight = left >= leftEnd || (right < rightEnd && less(sorted.at(right), sorted.at(left)));
+            merged[out++] = takeRight ? sorted.at(right++) : sorted.at(left++);
+            if (out == rightEnd) {
+                left = -1;
+                low = rightEnd;
+                if (low >= size) {
+                    sorted.swap(merged);
+                    low = 0;
+                    width *= 2;
+                }
+            }
+        }
+        if (steps > 0 || deadline.hasExpired())
+            return false;
+    }
+    merged = QList<int>();
+    minimum.resize(2 * size);
+    for (int i = 0; i < size; ++i)
+        minimum[size + i] = sorted.at(i);
+    for (int i = size - 1; i > 0; --i)
+        minimum[i] = qMin(minimum.at(2 * i), minimum.at(2 * i + 1));
+    complete = true;
+    return true;
+}
+
+int Dataset::TextIndex::firstRead(const std::function<bool(const QString &)> &matches) const
+{
+    for (int row = 0; row < folded.size(); ++row)
+        if (matches(folded.at(row)))
+            return row;
+    return -1;
+}
+
 int Dataset::TextIndex::exact(const QString &text) const
 {
     const QString wanted = text.toCaseFolded();
@@ -343,29 +425,67 @@ int Dataset::TextIndex::startingWith(const QString &text) const
     return least;
 }
 
-const Dataset::TextIndex &Dataset::textIndex(int column) const
+Dataset::TextIndex &Dataset::startTextIndex(int column) const
 {
-    auto found = m_textIndexes.constFind(column);
-    if (found != m_textIndexes.constEnd())
+    auto found = m_textIndexes.find(column);
+    if (found != m_textIndexes.end())
         return *found;
     TextIndex index;
-    QSqlQuery query = run(QStringLiteral("SELECT ") + sqlColumn(m_columns.at(column)) + fromWhere() + orderBy());
-    while (query.next())
-        index.folded << query.value(0).toString().toCaseFolded();
-    const int size = int(index.folded.size());
-    index.sorted.resize(size);
-    for (int row = 0; row < size; ++row)
-        index.sorted[row] = row;
-    std::sort(index.sorted.begin(), index.sorted.end(), [&index](int a, int b) {
-        const int order = index.folded.at(a).compare(index.folded.at(b));
-        return order < 0 || (order == 0 && a < b);
+    index.reading = std::make_shared<QSqlQuery>(
+        run(QStringLiteral("SELECT ") + sqlColumn(m_columns.at(column)) + fromWhere() + orderBy()));
+    return *m_textIndexes.insert(column, std::move(index));
+}
+
+const Dataset::TextIndex &Dataset::textIndex(int column) const
+{
+    TextIndex &index = startTextIndex(column);
+    if (!index.complete) {
+        try {
+            index.finish();
+        } catch (...) {
+            m_textIndexes.remove(column);
+            throw;
+        }
+    }
+    return index;
+}
+
+void Dataset::prepareTextIndex(const QString &column) const
+{
+    const int col = columnIndex(column);
+    if (col < 0 || !m_open || !m_selected || m_complete || m_textIndexes.contains(col))
+        return;
+    startTextIndex(col);
+    growTextIndex(col, m_selection);
+}
+
+void Dataset::finishTextIndex(const QString &column) const
+{
+    const int col = columnIndex(column);
+    if (col >= 0 && m_textIndexes.contains(col))
+        textIndex(col);
+}
+
+void Dataset::growTextIndex(int column, int generation) const
+{
+    // Each slice a few milliseconds, then the events that waited; a slice of
+    // a selection gone since, or of an index finished meanwhile, stops.
+    QTimer::singleShot(0, this, [this, column, generation] {
+        if (generation != m_selection)
+            return;
+        auto found = m_textIndexes.find(column);
+        if (found == m_textIndexes.end() || found->complete)
+            return;
+        try {
+            if (!found->grow(QDeadlineTimer(4), g_sliceSteps))
+                growTextIndex(column, generation);
+        } catch (...) {
+            // The texts could not be read on (a lost connection): the next
+            // look-up starts again.
+            m_textIndexes.erase(found);
+        }
+        emit textIndexGrew();
     });
-    index.minimum.resize(2 * size);
-    for (int i = 0; i < size; ++i)
-        index.minimum[size + i] = index.sorted.at(i);
-    for (int i = size - 1; i > 0; --i)
-        index.minimum[i] = qMin(index.minimum.at(2 * i), index.minimum.at(2 * i + 1));
-    return *m_textIndexes.insert(column, index);
 }
 
 void Dataset::open()
@@ -521,8 +641,14 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
         // Typing builds the index of folded texts; until then the database
         // compares, by the catalogue's collation.
         const auto built = m_textIndexes.constFind(col);
-        if (built != m_textIndexes.constEnd())
+        if (built != m_textIndexes.constEnd() && built->complete)
             return built->exact(wanted);
+        if (built != m_textIndexes.constEnd()) {
+            const QString folded = wanted.toCaseFolded();
+            const int row = built->firstRead([&folded](const QString &text) { return text == folded; });
+            if (row >= 0 || built->read)
+                return row;
+        }
     } else if (value.isNull()) {
         return -1;
     }
@@ -536,8 +662,10 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     return query.next() ? rowOfKey(query.value(0)) : -1;
 }
 
-int Dataset::findRowStartingWith(const QString &column, const QString &text) const
+int Dataset::findRowStartingWith(const QString &column, const QString &text, bool *pending) const
 {
+    if (pending)
+        *pending = false;
     const int col = columnIndex(column);
     if (col < 0 || !m_open || text.isEmpty())
         return -1;
@@ -548,7 +676,21 @@ int Dataset::findRowStartingWith(const QString &column, const QString &text) con
         }
         return -1;
     }
-    return textIndex(col).startingWith(text);
+    if (!pending)
+        return textIndex(col).startingWith(text);
+    prepareTextIndex(column);
+    const auto started = m_textIndexes.constFind(col);
+    if (started == m_textIndexes.constEnd())
+        return textIndex(col).startingWith(text);
+    const TextIndex &index = *started;
+    if (index.complete)
+        return index.startingWith(text);
+    // The first row read so far that begins so is the first of all.
+    const QString wanted = text.toCaseFolded();
+    const int row = index.firstRead([&wanted](const QString &folded) { return folded.startsWith(wanted); });
+    if (row < 0 && !index.read)
+        *pending = true;
+    return row;
 }
 
 QStringList Dataset::widestTextCandidates(const QString &column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,6 +10,9 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 class QSqlQuery;
 
@@ -107,7 +111,17 @@ public:
     // caseInsensitive), or -1.
     int findRow(const QString &column, const QVariant &value, bool caseInsensitive = false) const;
     // First row whose column begins with the text, letter case ignored, or -1.
-    int findRowStartingWith(const QString &column, const QString &text) const;
+    // While the column's index is being built (see prepareTextIndex), the
+    // rows read so far answer; when the answer may lie beyond them, a caller
+    // that passes pending gets -1 and *pending set, and asks again when
+    // textIndexGrew is signalled; without pending the build is finished first.
+    int findRowStartingWith(const QString &column, const QString &text, bool *pending = nullptr) const;
+    // Starts building the index of the column's folded texts of a long
+    // dataset in slices between the events (a list that takes the keyboard
+    // focus asks for it), so that no typed key waits for the whole of it.
+    void prepareTextIndex(const QString &column) const;
+    // Completes the index begun so, for a step that needs every answer now.
+    void finishTextIndex(const QString &column) const;
     // Texts of the column among which the widest is: every row's of a short
     // dataset, the longest few of a long one (kept per filter and master value).
     QStringList widestTextCandidates(const QString &column) const;
@@ -137,24 +151,47 @@ public:
     // a page at a time.
     static int eagerRowLimit();
     static void setEagerRowLimit(int rows);
+    // Steps of the text index's build per slice between events; 0 (the
+    // program's): as many as about 4 ms allow. Tests take a few at a time to
+    // look at the index half built.
+    static void setTextIndexSliceSteps(int steps);
 
 signals:
     void currentRowChanged();
     void openedOrClosed();
+    // The index of a column's folded texts read or sorted a further slice.
+    void textIndexGrew() const;
 
 private:
     friend class DatasetModel;
     enum class State { Browse, Edit, Insert };
 
     // The folded texts of one column in the dataset's order, and the rows
-    // sorted by those texts, for look-ups by text and by beginning.
+    // sorted by those texts, for look-ups by text and by beginning. Built in
+    // slices: the texts are read through a statement kept open between them,
+    // then sorted by a merge sort that can stop after any step.
     struct TextIndex
     {
         QStringList folded;
         QList<int> sorted;   // rows by (folded text, row)
         QList<int> minimum;  // segment tree over sorted: least row of a range
+        std::shared_ptr<QSqlQuery> reading; // open until every text is read
+        bool read = false;
+        bool complete = false;
+        // The merge sort's place: runs of width merged from sorted into
+        // merged, the pair at low, and the cursors of the pair's merge.
+        QList<int> merged;
+        int width = 0;
+        int low = 0;
+        int left = -1, right = 0, out = 0;
+        bool less(int a, int b) const;
+        // One slice of the build, until the deadline; true when complete.
+        bool grow(const QDeadlineTimer &deadline, int steps = -1);
+        void finish() { grow(QDeadlineTimer(QDeadlineTimer::Forever)); }
         int exact(const QString &text) const;
         int startingWith(const QString &text) const;
+        // Among the texts read so far, in the dataset's order.
+        int firstRead(const std::function<bool(const QString &)> &matches) const;
     };
 
     void select();
@@ -169,6 +206,8 @@ private:
     int rowCountRead() const;
     int rowOfKey(const QVariant &key) const;
     const TextIndex &textIndex(int column) const;
+    TextIndex &startTextIndex(int column) const;
+    void growTextIndex(int column, int generation) const;
     void reselectAt(const QVariant &rowId);
     void onMasterRowChanged();
     void requireOpen() const;
@@ -205,6 +244,7 @@ private:
     mutable QHash<qint64, int> m_rowOfKey;
     mutable bool m_keysRead = false;
     mutable QHash<int, TextIndex> m_textIndexes;
+    int m_selection = 0; // counts selections, so that a slice of an old one stops
     mutable QHash<QString, QStringList> m_widest;
     DatasetModel m_model{this};
 };

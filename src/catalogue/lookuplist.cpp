@@ -130,6 +130,8 @@ void LookupList::setDataset(Dataset *dataset, const QString &listColumn)
     if (m_colourModel)
         m_colourModel->setSourceModel(dataset ? dataset->model() : nullptr);
     connect(dataset->model(), &QAbstractItemModel::modelReset, this, &LookupList::applyColumns);
+    connect(dataset->model(), &QAbstractItemModel::modelReset, this, &LookupList::forgetPendingSearch);
+    connect(dataset, &Dataset::textIndexGrew, this, [this] { guarded(this, [this] { onTextIndexGrew(); }); });
     if (m_columns.isEmpty())
         m_columns = {{listColumn}};
     applyColumns();
@@ -321,33 +323,75 @@ void LookupList::followTypedText(const QString &text)
     }
     if (m_autoDrop && !isDropDownVisible() && !text.isEmpty())
         openDropDown();
-    highlightPrefix(text);
+    m_pendingKeys.clear();
+    m_pendingText.reset();
+    if (highlightPrefix(text) == Highlight::Pending)
+        m_pendingText = text;
 }
 
-bool LookupList::highlightPrefix(const QString &text)
+LookupList::Highlight LookupList::highlightPrefix(const QString &text)
 {
     if (!m_dataset || !m_dataset->isOpen() || text.isEmpty())
-        return false;
+        return Highlight::Missing;
     // A drop-down never built has no highlight to move: opening it starts
     // from the list's own row.
     if (!m_view)
-        return false;
-    const int row = m_dataset->findRowStartingWith(m_listColumn, text);
+        return Highlight::Missing;
+    bool pending = false;
+    const int row = m_dataset->findRowStartingWith(m_listColumn, text, &pending);
+    if (pending)
+        return Highlight::Pending;
     if (row < 0)
-        return false;
+        return Highlight::Missing;
     m_view->selectRow(row);
     m_view->scrollTo(m_colourModel->index(row, 0));
-    return true;
+    return Highlight::Found;
 }
 
 void LookupList::searchTypedPrefix(const QString &typed)
 {
+    m_pendingText.reset();
+    // Keys keep their order: one typed after a waiting one waits too.
+    if (m_pendingKeys.isEmpty() && searchStep(typed) != Highlight::Pending)
+        return;
+    m_pendingKeys << typed;
+}
+
+LookupList::Highlight LookupList::searchStep(const QString &typed)
+{
     // "24" goes on from "2" to the row that begins with "24"; a character that
     // continues no row starts a new search.
-    if (highlightPrefix(m_typedPrefix + typed))
+    const Highlight longer = highlightPrefix(m_typedPrefix + typed);
+    if (longer == Highlight::Found)
         m_typedPrefix += typed;
-    else if (highlightPrefix(typed))
+    if (longer != Highlight::Missing)
+        return longer;
+    const Highlight alone = highlightPrefix(typed);
+    if (alone == Highlight::Found)
         m_typedPrefix = typed;
+    return alone;
+}
+
+void LookupList::onTextIndexGrew()
+{
+    if (m_pendingText && highlightPrefix(*m_pendingText) != Highlight::Pending)
+        m_pendingText.reset();
+    while (!m_pendingKeys.isEmpty() && searchStep(m_pendingKeys.constFirst()) != Highlight::Pending)
+        m_pendingKeys.removeFirst();
+}
+
+void LookupList::settlePendingSearch()
+{
+    if (m_pendingKeys.isEmpty() && !m_pendingText)
+        return;
+    m_dataset->finishTextIndex(m_listColumn);
+    onTextIndexGrew();
+}
+
+void LookupList::forgetPendingSearch()
+{
+    m_pendingKeys.clear();
+    m_pendingText.reset();
 }
 
 bool LookupList::hasInputFocus() const
@@ -372,6 +416,7 @@ void LookupList::openDropDown()
     dropDown();
     applyColumns();
     m_typedPrefix.clear();
+    forgetPendingSearch();
     const int rowHeight = m_view->fontMetrics().height() + 4;
     m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
     m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -395,8 +440,8 @@ void LookupList::openDropDown()
     if (current >= 0) {
         m_view->selectRow(current);
         m_view->scrollTo(m_colourModel->index(current, 0));
-    } else if (!m_text.isEmpty()) {
-        highlightPrefix(m_text);
+    } else if (!m_text.isEmpty() && highlightPrefix(m_text) == Highlight::Pending) {
+        m_pendingText = m_text;
     }
     m_popup->show();
     m_view->setFocus();
@@ -452,6 +497,7 @@ void LookupList::hidePopup()
     if (m_popup)
         m_popup->hide();
     m_typedPrefix.clear();
+    forgetPendingSearch();
     updateShownText();
 }
 
@@ -473,6 +519,10 @@ bool LookupList::eventFilter(QObject *watched, QEvent *event)
             m_view->selectRow(under.row());
     } else if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // A key that acts on the highlight finds it where the typed text put
+        // it, even if the search was still waiting for the index.
+        if (key->text().isEmpty() || !key->text().at(0).isPrint())
+            guarded(this, [this] { settlePendingSearch(); });
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -564,6 +614,9 @@ void LookupList::focusInEvent(QFocusEvent *event)
     if (!lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text())
         selectFromStart();
     updateShownText();
+    // A list about to be typed into reads its texts for the search meanwhile.
+    if (m_dataset)
+        guarded(this, [this] { m_dataset->prepareTextIndex(m_listColumn); });
 }
 
 void LookupList::focusOutEvent(QFocusEvent *event)

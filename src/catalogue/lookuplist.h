@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+
 #include "catalogue/dataset.h"
 
 class QTableView;
@@ -138,10 +140,18 @@ private:
     void followTypedText(const QString &text);
     void openDropDown();
     bool stepOrDropDown(const QKeyEvent *event);
-    bool highlightPrefix(const QString &text);
+    // Found: the row is highlighted; Pending: the rows read so far do not
+    // hold it while the list's text index is still being read.
+    enum class Highlight { Found, Missing, Pending };
+    Highlight highlightPrefix(const QString &text);
     // Moves the highlight to the first row that begins with what the user has
-    // typed into the open drop-down of a pick-only list.
+    // typed into the open drop-down of a pick-only list. A key whose row is
+    // not read yet waits, with the keys after it, for the index to grow.
     void searchTypedPrefix(const QString &typed);
+    Highlight searchStep(const QString &typed);
+    void onTextIndexGrew();
+    void settlePendingSearch();
+    void forgetPendingSearch();
     // Selects the whole text with the cursor at its start, so that the field
     // shows the text's beginning and typing replaces it.
     void selectFromStart();
@@ -170,6 +180,9 @@ private:
     // The user has typed into the field since the last pick or focus change.
     bool m_typing = false;
     QString m_typedPrefix;
+    // Searches waiting for the text index: typed keys, or a whole text.
+    QStringList m_pendingKeys;
+    std::optional<QString> m_pendingText;
 
     // Built by dropDown() on first use.
     mutable QFrame *m_popup = nullptr;

@@ -2,6 +2,8 @@
 #include "catalogue/catalogueerror.h"
 #include "support/testcatalogue.h"
 
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -259,6 +261,81 @@ private slots:
         report->remove();
         QCOMPARE(report->count(), lines - 1);
         QCOMPARE(report->integer(QStringLiteral("n")), 151);
+    }
+
+    // A long list's index of folded texts grows a few steps at a time between
+    // the events: at every stage a look-up gives the right row or says it must
+    // wait, never a wrong row; a new selection midway starts it again.
+    void textIndexAnswersRightWhileItGrows()
+    {
+        const int lines = 300;
+        QSqlQuery insert(catalogue->database());
+        QVERIFY(catalogue->database().transaction());
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO report (n, description) VALUES (?, ?)")));
+        const QStringList words{QStringLiteral("Плита"), QStringLiteral("КЛАПАН"), QStringLiteral("клапан"),
+                                QStringLiteral("Бак"), QStringLiteral("Ёмкость")};
+        for (int n = lines; n >= 1; --n) {
+            insert.addBindValue(n);
+            insert.addBindValue(QStringLiteral("%1 %2 (%3)").arg(words.at(n % words.size())).arg(n % 37).arg(n));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(catalogue->database().commit());
+        Dataset *report = dataset("report");
+        report->setOrder({{QStringLiteral("n")}});
+        report->open();
+        const QString description = QStringLiteral("description");
+        const auto firstRow = [&](const QString &text, bool whole) {
+            for (int row = 0; row < report->count(); ++row) {
+                const QString value = report->valueAt(row, description).toString().toCaseFolded();
+                if (whole ? value == text.toCaseFolded() : value.startsWith(text.toCaseFolded()))
+                    return row;
+            }
+            return -1;
+        };
+        const QStringList probes{QStringLiteral("плита"), QStringLiteral("Клапан 3"), QStringLiteral("БАК 36"),
+                                 QStringLiteral("ёмкость 1"), QStringLiteral("Насос"), QStringLiteral("БАК 26 (248)")};
+        QList<int> expected;
+        QList<int> expectedWhole;
+        for (const QString &probe : probes) {
+            expected << firstRow(probe, false);
+            expectedWhole << firstRow(probe, true);
+        }
+        // A miss, and a row far down the list, found whole too.
+        QVERIFY(expected.contains(-1) && expected.last() == 247 && expectedWhole.last() == 247);
+
+        Dataset::setTextIndexSliceSteps(7);
+        const auto restore = qScopeGuard([] { Dataset::setTextIndexSliceSteps(0); });
+        QSignalSpy grew(report, &Dataset::textIndexGrew);
+        report->prepareTextIndex(description);
+        int waited = 0;
+        for (int slice = 0; slice < 10000; ++slice) {
+            bool anyPending = false;
+            for (int i = 0; i < probes.size(); ++i) {
+                bool pending = false;
+                const int row = report->findRowStartingWith(description, probes.at(i), &pending);
+                QVERIFY2(row == expected.at(i) || (row == -1 && pending),
+                         qPrintable(QStringLiteral("%1: %2 at slice %3").arg(probes.at(i)).arg(row).arg(slice)));
+                QCOMPARE(report->findRow(description, probes.at(i), true), expectedWhole.at(i));
+                anyPending = anyPending || pending;
+            }
+            waited += anyPending;
+            if (slice == 20) {
+                // Reselected midway, as a changed master does: the build starts anew.
+                report->close();
+                report->open();
+                report->prepareTextIndex(description);
+            }
+            const qsizetype before = grew.size();
+            QCoreApplication::processEvents();
+            if (grew.size() == before && !anyPending && slice > 20)
+                break;
+        }
+        QVERIFY2(waited > 10, "the look-ups met the index half read");
+        for (int i = 0; i < probes.size(); ++i) {
+            bool pending = true;
+            QCOMPARE(report->findRowStartingWith(description, probes.at(i), &pending), expected.at(i));
+            QVERIFY(!pending);
+        }
     }
 
     void refusedRowStaysInEditing()

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -251,6 +252,38 @@ private slots:
         QTest::keyClick(motorType, '2');
         QVERIFY(motorType->isDropDownVisible());
         QTest::keyClick(motorType->dropDownView(), '4');
+        QTest::keyClick(motorType->dropDownView(), Qt::Key_Return);
+        QCOMPARE(motorType->text(), QStringLiteral("24 В"));
+    }
+
+    // Typed keys never wait for the list's text index: the highlight follows
+    // when the index has read that far, and Enter picks where the keys lead
+    // even while it is still being read.
+    void typedPrefixFollowsTheGrowingIndex_data()
+    {
+        QTest::addColumn<bool>("waitForHighlight");
+        QTest::newRow("highlight, then Enter") << true;
+        QTest::newRow("Enter at once") << false;
+    }
+
+    void typedPrefixFollowsTheGrowingIndex()
+    {
+        QFETCH(bool, waitForHighlight);
+        Dataset::setTextIndexSliceSteps(1);
+        const auto restore = qScopeGuard([] { Dataset::setTextIndexSliceSteps(0); });
+        LookupList *motorType = list("DBLookupComboboxEh1");
+        motorType->setFocus();
+        QTRY_VERIFY(motorType->hasFocus());
+        QTest::keyClick(motorType, '2');
+        QVERIFY(motorType->isDropDownVisible());
+        QTest::keyClick(motorType->dropDownView(), '4');
+        const int column = motorType->dataset()->columnIndex(motorType->listColumn());
+        const auto highlighted = [&] {
+            const QModelIndexList rows = motorType->dropDownView()->selectionModel()->selectedRows(column);
+            return rows.isEmpty() ? QString() : rows.constFirst().data().toString();
+        };
+        if (waitForHighlight)
+            QTRY_COMPARE(highlighted(), QStringLiteral("24 В"));
         QTest::keyClick(motorType->dropDownView(), Qt::Key_Return);
         QCOMPARE(motorType->text(), QStringLiteral("24 В"));
     }
