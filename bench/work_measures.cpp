@@ -210,8 +210,9 @@ void specificationFloor(benchmark::State &state, const QString &folder)
     state.counters["lines"] = double(build.lines.size());
 }
 
-// 5. One keystroke in the discount field of the specification window with
-// 1 000 lines, until the window has drawn the new prices.
+// 5. A discount entered in the specification window with 1 000 lines (one
+// keystroke and Enter, which puts it in force), until the window has drawn
+// the new prices.
 void discountKey(benchmark::State &state, const QString &folder)
 {
     MainWindow *main = programIn(folder);
@@ -230,6 +231,7 @@ void discountKey(benchmark::State &state, const QString &folder)
     for (auto _ : state) {
         state.SetIterationTime(timed([&] {
             QTest::keyClick(discount, typing ? Qt::Key_5 : Qt::Key_Backspace);
+            QTest::keyClick(discount, Qt::Key_Return);
             QCoreApplication::processEvents();
         }));
         typing = !typing;
@@ -487,7 +489,7 @@ std::vector<TableReporter::Row> workTableRows()
     return {
         {"4. specification of 200 plate and 200 valve rows, demo", "specification/build", "", "specification/floor",
          "<= 3 x", 3, 0},
-        {"5. one discount keystroke, 1 000 lines", "discount/key", "", "", "<= 20 ms", 0, 20},
+        {"5. one discount entered, 1 000 lines", "discount/key", "", "", "<= 20 ms", 0, 20},
         {"6. open a .hpk of 1 000 plate and 1 000 valve rows", "file/open", "", "file/floor", "<= 3 x", 3, 0},
         {"6. save a .hpk of 1 000 plate and 1 000 valve rows", "file/save", "", "file/floor", "<= 3 x", 3, 0},
         {"7. lay out and export 1 000 lines to PDF", "export/pdf", "", "export/pdf_floor", "<= 1.3 x", 1.3, 0},

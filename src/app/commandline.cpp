@@ -296,6 +296,7 @@ QString CommandLine::helpText()
         "                        когда новый записан целиком\n"
         "  --discount ПРОЦЕНТ    скидка в процентах, от 0 до 100; дробная часть\n"
         "                        через точку или запятую (7.5 или 7,5); без параметра\n"
+        "                        скидка, сохраненная в файле конфигурации, иначе\n"
         "                        цены по каталогу\n"
         "  --format ФОРМАТ       pdf, xlsx, rtf, jpeg или csv; без параметра — по\n"
         "                        расширению файла: .pdf, .xlsx, .rtf, .jpg, .jpeg, .csv\n"
@@ -392,7 +393,11 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         const CircuitFormat circuitFormat = drawsCircuit ? circuitFormatOf(command.circuit) : CircuitFormat::Svg;
         if (drawsCircuit)
             checkOutputFolder(command.circuit);
-        const Configuration configuration = ConfigurationFile::read(command.configuration);
+        std::optional<Quote> savedQuote;
+        const Configuration configuration = ConfigurationFile::read(command.configuration, &savedQuote);
+        // As the window's first build after opening the file: its saved lines
+        // and, unless one is given here, its saved discount.
+        const double discount = command.discount.isEmpty() && savedQuote ? savedQuote->discount : percent;
 
         const QDir workingDirectory(QDir::currentPath());
         const CatalogueChoice choice = CatalogueChoice::of(workingDirectory.path(), command.catalogue);
@@ -436,9 +441,9 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         SpecificationBuild build;
         ReportLinesModel priced;
         if (specification) {
-            build = SpecificationBuilder(db).build(shownOnPage);
+            build = SpecificationBuilder(db).build(shownOnPage, savedQuote ? &*savedQuote : nullptr);
             ReportLines lines(db);
-            Pricing::applyDiscount(lines, percent);
+            Pricing::applyDiscount(lines, discount);
             priced.setLines(lines.all());
             const QByteArray diagram = reportTemplate->circuit ? circuitSvg(circuit, layOutCircuit(circuit)) : QByteArray();
             written = writeOutput(format, *reportTemplate, report::toReportRows(priced.lines()), diagram, command.output)

@@ -46,6 +46,40 @@ QString askFileName(QWidget *parent, bool forSaving, const QString &currentFile 
     return dialog.selectedFiles().constFirst();
 }
 
+// Older programs stored an empty quantity as 0: such rows are kept as they
+// are, and named so that the user gives them a quantity.
+QStringList rowsWithoutQuantity(const Configuration &configuration)
+{
+    QStringList rows;
+    if (!configuration.valvesAndPlates)
+        return rows;
+    for (qsizetype i = 0; i < configuration.plates.size(); ++i) {
+        if (configuration.plates.at(i).quantity < 1)
+            rows << QStringLiteral("плита, строка %1: количество %2").arg(i + 1).arg(configuration.plates.at(i).quantity);
+    }
+    for (qsizetype i = 0; i < configuration.valves.size(); ++i) {
+        if (configuration.valves.at(i).quantity < 1)
+            rows << QStringLiteral("распределитель, строка %1: количество %2")
+                        .arg(i + 1)
+                        .arg(configuration.valves.at(i).quantity);
+    }
+    return rows;
+}
+
+// Saved hand-made lines without a quantity (only a hand edit makes them).
+QStringList quoteLinesWithoutQuantity(const std::optional<Quote> &quote)
+{
+    QStringList lines;
+    for (qsizetype i = 0; quote && i < quote->lines.size(); ++i) {
+        if (quote->lines.at(i).quantity < 1)
+            lines << QStringLiteral("строка %1 «%2»: количество %3")
+                         .arg(i + 1)
+                         .arg(quote->lines.at(i).description)
+                         .arg(quote->lines.at(i).quantity);
+    }
+    return lines;
+}
+
 } // namespace
 
 ConfigurationCommands::ConfigurationCommands(Catalogue *catalogue, QWidget *window)
@@ -56,6 +90,13 @@ ConfigurationCommands::ConfigurationCommands(Catalogue *catalogue, QWidget *wind
 void ConfigurationCommands::addPart(const Produce &produce, const Apply &apply)
 {
     m_parts.append({produce, apply});
+}
+
+void ConfigurationCommands::setQuoteKeeping(std::function<Quote()> current,
+                                            std::function<void(const std::optional<Quote> &)> opened)
+{
+    m_currentQuote = std::move(current);
+    m_openedQuote = std::move(opened);
 }
 
 Configuration ConfigurationCommands::produce() const
@@ -123,7 +164,8 @@ void ConfigurationCommands::saveAs(const QString &chosenName)
 {
     const QString written = ConfigurationFile::withExtension(chosenName);
     const Configuration configuration = produce();
-    ConfigurationFile::write(written, configuration);
+    ConfigurationFile::write(written, configuration,
+                             m_currentQuote ? std::optional<Quote>(m_currentQuote()) : std::nullopt);
     // As after walking them to write their rows.
     for (const char *name : {"userplate", "uservalve"}) {
         Dataset *scratch = m_catalogue->dataset(QLatin1String(name));
@@ -136,19 +178,32 @@ void ConfigurationCommands::saveAs(const QString &chosenName)
 void ConfigurationCommands::openFile(const QString &filePath)
 {
     // Reading throws before anything on the page changes.
-    const Configuration configuration = ConfigurationFile::read(filePath);
-    applyAndReport(configuration);
+    std::optional<Quote> quote;
+    const Configuration configuration = ConfigurationFile::read(filePath, &quote);
+    applyAndReport(configuration, quote);
     settleOn(filePath);
 }
 
-void ConfigurationCommands::applyAndReport(const Configuration &configuration)
+void ConfigurationCommands::applyAndReport(const Configuration &configuration, const std::optional<Quote> &quote)
 {
     const QStringList skipped = apply(configuration);
-    if (!skipped.isEmpty()) {
-        QMessageBox::warning(m_window, QStringLiteral("Кварцон"),
-                             QStringLiteral("В каталоге нет этих записей файла, они пропущены:\n%1")
-                                 .arg(skipped.join(QLatin1Char('\n'))));
-    }
+    if (m_openedQuote)
+        m_openedQuote(quote);
+    QStringList paragraphs;
+    if (!skipped.isEmpty())
+        paragraphs << QStringLiteral("В каталоге нет этих записей файла, они пропущены:\n%1")
+                          .arg(skipped.join(QLatin1Char('\n')));
+    const QStringList withoutQuantity = rowsWithoutQuantity(configuration);
+    if (!withoutQuantity.isEmpty())
+        paragraphs << QStringLiteral("В этих строках количество меньше 1; укажите его («Редактировать»), "
+                                     "иначе строка не войдет в спецификацию:\n%1")
+                          .arg(withoutQuantity.join(QLatin1Char('\n')));
+    const QStringList quoteWithoutQuantity = quoteLinesWithoutQuantity(m_openedQuote ? quote : std::nullopt);
+    if (!quoteWithoutQuantity.isEmpty())
+        paragraphs << QStringLiteral("Эти сохраненные строки спецификации без количества в нее не войдут:\n%1")
+                          .arg(quoteWithoutQuantity.join(QLatin1Char('\n')));
+    if (!paragraphs.isEmpty())
+        QMessageBox::warning(m_window, QStringLiteral("Кварцон"), paragraphs.join(QStringLiteral("\n\n")));
 }
 
 bool ConfigurationCommands::save()
@@ -211,7 +266,8 @@ void ConfigurationCommands::newConfiguration()
     if (!settleUnsavedWork())
         return;
     guarded(m_window, [this] {
-        applyAndReport(m_startState);
+        // The page as at start has no quote of a file waiting for its build.
+        applyAndReport(m_startState, std::nullopt);
         settleOn(QString());
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/configuration.h"
+#include "common/quote.h"
 
 #include <QList>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -41,6 +43,12 @@ public:
 
     // Parts are applied in the order they were added.
     void addPart(const Produce &produce, const Apply &apply);
+
+    // The specification's quote travels in the same file: `current` gives
+    // the quote a save writes, `opened` takes the quote of an opened file
+    // (nothing for a file without one). Without them a file is written and
+    // read as a configuration alone.
+    void setQuoteKeeping(std::function<Quote()> current, std::function<void(const std::optional<Quote> &)> opened);
 
     Configuration produce() const;
     // Applies the configuration and returns what was skipped, one entry each.
@@ -84,7 +92,10 @@ signals:
 private:
     void producePlatesAndValves(Configuration &configuration) const;
     void restorePlatesAndValves(const Configuration &configuration, QStringList &skipped);
-    void applyAndReport(const Configuration &configuration);
+    // Applies the configuration and hands its file's quote (nothing for a
+    // file without one, and for "Новая") to the one who keeps it, so that no
+    // quote of an earlier file waits for the next build.
+    void applyAndReport(const Configuration &configuration, const std::optional<Quote> &quote);
     // The page as it is now is unchanged, and the file (empty for none) the
     // current one.
     void settleOn(const QString &filePath);
@@ -105,6 +116,8 @@ private:
     Configuration m_unchanged;
     bool m_modified = false;
     bool m_checkPending = false;
+    std::function<Quote()> m_currentQuote;
+    std::function<void(const std::optional<Quote> &)> m_openedQuote;
 };
 
 } // namespace kvartson

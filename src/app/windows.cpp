@@ -83,8 +83,13 @@ void createDialogs(MainWindow *main)
         if (guarded(main, [&] { circuitWindow->setCircuit(circuitOfPage(main)); }))
             circuitWindow->exec();
     });
-    // What the page's "Спецификация" runs with the configuration it shows.
-    main->setSpecificationCommand(new SpecificationCommand(main->catalogue(), specification, numbering, main));
+    // What the page's "Спецификация" runs with the configuration it shows;
+    // the quote it keeps is saved and opened with the configuration.
+    auto *specificationCommand = new SpecificationCommand(main->catalogue(), specification, numbering, main);
+    main->setSpecificationCommand(specificationCommand);
+    main->configurationCommands()->setQuoteKeeping(
+        [specificationCommand] { return specificationCommand->quote(); },
+        [specificationCommand](const std::optional<Quote> &quote) { specificationCommand->setOpenedQuote(quote); });
 }
 
 } // namespace kvartson

@@ -19,6 +19,7 @@ void bindValues(QSqlQuery &query, const ReportLine &line)
     query.addBindValue(line.cena);
     query.addBindValue(line.summa);
     query.addBindValue(line.cenap);
+    query.addBindValue(line.handmade ? 1 : 0);
 }
 
 } // namespace
@@ -32,8 +33,8 @@ ReportLines::ReportLines(const QSqlDatabase &db)
 QList<ReportLine> ReportLines::all() const
 {
     QSqlQuery query = preparedStatement(
-        m_db,
-        QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, %1 FROM report ORDER BY %1").arg(m_key));
+        m_db, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, %1, handmade FROM report ORDER BY %1")
+                  .arg(m_key));
     runStatement(m_db, query);
     QList<ReportLine> lines;
     while (query.next()) {
@@ -46,6 +47,7 @@ QList<ReportLine> ReportLines::all() const
         line.summa = query.value(5).toDouble();
         line.cenap = query.value(6).toDouble();
         line.id = query.value(7).toLongLong();
+        line.handmade = query.value(8).toInt() != 0;
         lines << line;
     }
     return lines;
@@ -63,8 +65,8 @@ void ReportLines::insert(const ReportLine &line, ReportLine *stored)
     // The key comes back from the statement itself: a server's driver knows
     // no last inserted row of its own.
     QSqlQuery query = preparedStatement(
-        m_db, returningRowKey(QStringLiteral("INSERT INTO report (n, description, code, kol, cena, summa, cenap) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        m_db, returningRowKey(QStringLiteral("INSERT INTO report (n, description, code, kol, cena, summa, cenap, handmade) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                               m_key));
     bindValues(query, line);
     runStatement(m_db, query);
@@ -86,7 +88,7 @@ ReportLine ReportLines::append(const ReportLine &line)
 void ReportLines::update(const ReportLine &line)
 {
     QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-        "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
+        "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ?, handmade = ? "
         "WHERE %1 = ?").arg(m_key));
     bindValues(query, line);
     query.addBindValue(line.id);
@@ -105,7 +107,7 @@ void ReportLines::updateAll(const QList<ReportLine> &lines)
         // One statement for every line: preparing it again per line cost more
         // than the updates themselves.
         QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-            "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ? "
+            "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ?, handmade = ? "
             "WHERE %1 = ?").arg(m_key));
         for (const ReportLine &line : lines) {
             bindValues(query, line);
@@ -147,7 +149,7 @@ void ReportLines::replaceAll(const QList<ReportLine> &lines)
     try {
         clear();
         QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-            "INSERT INTO report (n, description, code, kol, cena, summa, cenap) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            "INSERT INTO report (n, description, code, kol, cena, summa, cenap, handmade) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const ReportLine &line : lines) {
             // A server gives up the whole transaction at a failing
             // statement; the savepoint keeps the lines before it there too.

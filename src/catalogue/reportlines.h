@@ -19,6 +19,9 @@ struct ReportLine
     double cenap = 0.0; // list unit price the discount starts from, euro
     // The row's key; 0 for a line not stored yet.
     qint64 id = 0;
+    // Added through the line dialog (`handmade`): a saved configuration
+    // carries such lines with its quote; a build makes none.
+    bool handmade = false;
 
     friend bool operator==(const ReportLine &, const ReportLine &) = default;
 };

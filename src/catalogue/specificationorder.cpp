@@ -33,15 +33,7 @@ public:
 
     void add(LineOrigin origin, int id, QString description, QString code, int kol, double euro, int row = -1)
     {
-        OrderedLine line;
-        line.origin = origin;
-        line.row = row;
-        line.id = id;
-        line.description = std::move(description);
-        line.code = std::move(code);
-        line.kol = kol;
-        line.euro = euro;
-        m_order.ordered << line;
+        m_order.ordered << line(origin, id, std::move(description), std::move(code), kol, euro, row);
     }
     void catalogue(LineOrigin origin, const CatalogueItem &item, int row = -1)
     {
@@ -52,8 +44,25 @@ public:
         add(origin, item.id, item.description, item.code, item.kol, item.euro, row);
     }
     void leftOut(const QString &list, const QString &reason) { m_order.leftOut.append({list, reason}); }
+    void withoutQuantity(LineOrigin origin, const CatalogueItem &item, int row)
+    {
+        m_order.withoutQuantity << line(origin, item.id, item.description, item.code, item.kol, item.euro, row);
+    }
 
 private:
+    static OrderedLine line(LineOrigin origin, int id, QString description, QString code, int kol, double euro, int row)
+    {
+        OrderedLine line;
+        line.origin = origin;
+        line.row = row;
+        line.id = id;
+        line.description = std::move(description);
+        line.code = std::move(code);
+        line.kol = kol;
+        line.euro = euro;
+        return line;
+    }
+
     LineOrder &m_order;
 };
 
@@ -71,6 +80,15 @@ int LineOrder::lineNumberOf(LineOrigin origin, int row) const
             return int(i) + 1;
     }
     return 0;
+}
+
+const OrderedLine *LineOrder::withoutQuantityOf(LineOrigin origin, int row) const
+{
+    for (const OrderedLine &line : withoutQuantity) {
+        if (line.origin == origin && line.row == row)
+            return &line;
+    }
+    return nullptr;
 }
 
 QString LineOrder::leftOutMessage() const
@@ -161,17 +179,25 @@ void SpecificationOrder::collect(const Configuration &c, LineOrder &into) const
     catalogueLine(LineOrigin::Coupling, Component::Coupling, c.coupling, QStringLiteral("Муфта соединительная"));
     if (c.valvesAndPlates) {
         catalogueLine(LineOrigin::FirstPlate, Component::Plate, c.firstPlate, QStringLiteral("Плита A01"));
-        for (qsizetype i = 0; i < c.plates.size(); ++i) {
-            if (auto plate = chosen(Component::Plate, c.plates[i].id, QStringLiteral("Плита"))) {
-                plate->kol = c.plates[i].quantity;
-                lines.set(LineOrigin::Plate, *plate, int(i));
+        // A row read from an older file may hold no quantity (0): it stays
+        // in its list to be given one, but no document says "0 ×".
+        const auto setLine = [&](LineOrigin origin, CatalogueItem item, int quantity, int row, const QString &list) {
+            item.kol = quantity;
+            if (quantity < 1) {
+                lines.leftOut(list, QStringLiteral("«%1»: количество %2, укажите его в строке списка")
+                                        .arg(item.code).arg(quantity));
+                lines.withoutQuantity(origin, item, row);
+                return;
             }
+            lines.set(origin, item, row);
+        };
+        for (qsizetype i = 0; i < c.plates.size(); ++i) {
+            if (const auto plate = chosen(Component::Plate, c.plates[i].id, QStringLiteral("Плита")))
+                setLine(LineOrigin::Plate, *plate, c.plates[i].quantity, int(i), QStringLiteral("Плита"));
         }
         for (qsizetype i = 0; i < c.valves.size(); ++i) {
-            if (auto valve = chosen(Component::Valve, c.valves[i].id, QStringLiteral("Распределитель"))) {
-                valve->kol = c.valves[i].quantity;
-                lines.set(LineOrigin::Valve, *valve, int(i));
-            }
+            if (const auto valve = chosen(Component::Valve, c.valves[i].id, QStringLiteral("Распределитель")))
+                setLine(LineOrigin::Valve, *valve, c.valves[i].quantity, int(i), QStringLiteral("Распределитель"));
         }
     }
     catalogueLine(LineOrigin::Throttle, Component::Throttle, c.throttle.key, QStringLiteral("Дроссель"));

@@ -51,10 +51,15 @@ struct LineOrder
     // "id_type=3"), empty when none.
     QString adapterFilter;
     QList<LeftOut> leftOut;
+    // Plate and valve rows whose quantity is below 1: named in leftOut and
+    // given no line, so no document says "0 ×"; the diagram still draws them.
+    QList<OrderedLine> withoutQuantity;
 
     // The number of the first line of an origin (and of a plate or valve
     // row), 0 when the configuration gives no such line.
     int lineNumberOf(LineOrigin origin, int row = -1) const;
+    // The plate or valve row's entry in withoutQuantity; null when it has a line.
+    const OrderedLine *withoutQuantityOf(LineOrigin origin, int row) const;
     // One message naming every left-out list with its reason; empty when none.
     QString leftOutMessage() const;
 };

@@ -184,6 +184,8 @@ CircuitModel buildCircuit(const QSqlDatabase &db, const Configuration &c, const 
         for (qsizetype row = 0; row < c.valves.size(); ++row) {
             const OrderedLine *line = add.line(LineOrigin::Valve, int(row));
             if (!line)
+                line = order.withoutQuantityOf(LineOrigin::Valve, int(row));
+            if (!line)
                 continue;
             CircuitElement valve;
             valve.kind = Kind::Valve;
@@ -208,6 +210,8 @@ CircuitModel buildCircuit(const QSqlDatabase &db, const Configuration &c, const 
         QList<CircuitElement> plates;
         for (qsizetype row = 0; row < c.plates.size(); ++row) {
             const OrderedLine *line = add.line(LineOrigin::Plate, int(row));
+            if (!line)
+                line = order.withoutQuantityOf(LineOrigin::Plate, int(row));
             if (!line)
                 continue;
             CircuitElement plate;

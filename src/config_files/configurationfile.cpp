@@ -4,8 +4,11 @@
 #include "config_files/inifile.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace kvartson {
 
@@ -44,7 +47,123 @@ QList<int> rowNumbers(const IniFile &file, const QString &section, const QString
     return numbers.keys();
 }
 
+// The rows of a section numbered by any of the prefixes.
+QList<int> rowNumbers(const IniFile &file, const QString &section, const QStringList &prefixes, int count)
+{
+    QMap<int, bool> numbers;
+    for (const QString &prefix : prefixes) {
+        for (int n : rowNumbers(file, section, prefix, count))
+            numbers.insert(n, true);
+    }
+    return numbers.keys();
+}
+
+const QString quoteSection = QStringLiteral("quote");
+
+// Reals of the quote are written without the locale ("7.5"), so that a file
+// reads the same on every machine; a comma from a hand edit is read too.
+QString realText(double value)
+{
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> realOf(QString text)
+{
+    text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool fitsCodePage(QChar character)
+{
+    return IniFile::decode(IniFile::encode(QString(character))) == QString(character);
+}
+
+void writeQuote(IniFile &file, const Quote &quote)
+{
+    file.clearSection(quoteSection);
+    file.writeString(quoteSection, QStringLiteral("discount"), realText(quote.discount));
+    file.writeInteger(quoteSection, QStringLiteral("count"), int(quote.lines.size()));
+    for (qsizetype i = 0; i < quote.lines.size(); ++i) {
+        const Quote::Line &line = quote.lines.at(i);
+        const QString n = QString::number(i + 1);
+        file.writeString(quoteSection, QLatin1Char('d') + n, ConfigurationFile::escapedText(line.description));
+        file.writeString(quoteSection, QLatin1Char('c') + n, ConfigurationFile::escapedText(line.code));
+        file.writeInteger(quoteSection, QLatin1Char('k') + n, line.quantity);
+        file.writeString(quoteSection, QLatin1Char('p') + n, realText(line.listPrice));
+    }
+}
+
+Quote readQuote(const IniFile &file)
+{
+    Quote quote;
+    // A discount that is no number, or more than everything off, is none.
+    const std::optional<double> discount = realOf(file.readString(quoteSection, QStringLiteral("discount")));
+    quote.discount = discount && *discount <= 100.0 ? *discount : 0.0;
+    const int count = file.readInteger(quoteSection, QStringLiteral("count"));
+    for (int n : rowNumbers(file, quoteSection, {"d", "c", "k", "p"}, count)) {
+        const QString number = QString::number(n);
+        Quote::Line line;
+        line.description = ConfigurationFile::unescapedText(file.readString(quoteSection, QLatin1Char('d') + number));
+        line.code = ConfigurationFile::unescapedText(file.readString(quoteSection, QLatin1Char('c') + number));
+        // Kept as written: a quantity below 1 is named when the file is
+        // opened and left out of the specification.
+        line.quantity = file.readInteger(quoteSection, QLatin1Char('k') + number);
+        line.listPrice = realOf(file.readString(quoteSection, QLatin1Char('p') + number)).value_or(0.0);
+        quote.lines.append(line);
+    }
+    return quote;
+}
+
 } // namespace
+
+QString ConfigurationFile::escapedText(const QString &text)
+{
+    QString written;
+    written.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
+        const bool atAnEnd = i == 0 || i == text.size() - 1;
+        if (character == QLatin1Char('\\')) {
+            written += QStringLiteral("\\\\");
+        } else if (character.unicode() < 0x20 || character.unicode() == 0x7f || (atAnEnd && character.isSpace())
+                   || character.isSurrogate() || !fitsCodePage(character)) {
+            written += QStringLiteral("\\u%1").arg(QString::number(character.unicode(), 16).toUpper(), 4, QLatin1Char('0'));
+        } else {
+            written += character;
+        }
+    }
+    return written;
+}
+
+QString ConfigurationFile::unescapedText(const QString &written)
+{
+    QString text;
+    text.reserve(written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const QChar character = written.at(i);
+        if (character == QLatin1Char('\\') && i + 1 < written.size()) {
+            if (written.at(i + 1) == QLatin1Char('\\')) {
+                text += character;
+                ++i;
+                continue;
+            }
+            const QString digits = written.mid(i + 2, 4);
+            static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{4}$"));
+            if (written.at(i + 1) == QLatin1Char('u') && hex.match(digits).hasMatch()) {
+                text += QChar(digits.toUShort(nullptr, 16));
+                i += 5;
+                continue;
+            }
+        }
+        // Anything else, a backslash of a hand edit among it, stands for itself.
+        text += character;
+    }
+    return text;
+}
 
 QString ConfigurationFile::withExtension(const QString &chosenName)
 {
@@ -53,7 +172,7 @@ QString ConfigurationFile::withExtension(const QString &chosenName)
     return chosenName + extension;
 }
 
-void ConfigurationFile::write(const QString &filePath, const Configuration &c)
+void ConfigurationFile::write(const QString &filePath, const Configuration &c, const std::optional<Quote> &quote)
 {
     IniFile file(filePath);
 
@@ -98,11 +217,14 @@ void ConfigurationFile::write(const QString &filePath, const Configuration &c)
         file.writeInteger("v", "vk" + n, valves.at(i).quantity);
         file.writeString("v", "vv" + n, valves.at(i).voltage);
     }
+    // After the configuration's sections, which older programs read alone.
+    if (quote)
+        writeQuote(file, *quote);
 
     file.save();
 }
 
-Configuration ConfigurationFile::read(const QString &filePath)
+Configuration ConfigurationFile::read(const QString &filePath, std::optional<Quote> *quote)
 {
     const QFileInfo info(filePath);
     const QString fullName = info.absoluteFilePath();
@@ -158,6 +280,8 @@ Configuration ConfigurationFile::read(const QString &filePath)
                              file.readString("v", "vv" + number)});
         }
     }
+    if (quote)
+        *quote = file.hasSection(quoteSection) ? std::optional<Quote>(readQuote(file)) : std::nullopt;
     return c;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "common/configuration.h"
+#include "common/quote.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace kvartson {
 
@@ -23,15 +26,26 @@ public:
     // appended only when the name lacks it, in any letter case.
     static QString withExtension(const QString &chosenName);
 
-    // Writes the configuration into the file. Throws UserError
+    // Writes the configuration into the file, and the quote, when given, into
+    // the section [quote], whole (no key of an earlier, longer quote stays);
+    // without a quote that section is left as it is. Throws UserError
     // "Unable to write to <full name>" and leaves the old file as it was when
     // the file may not be written.
-    static void write(const QString &filePath, const Configuration &configuration);
+    static void write(const QString &filePath, const Configuration &configuration,
+                      const std::optional<Quote> &quote = std::nullopt);
 
     // Reads a configuration. Keys and sections the file lacks read as
     // nothing chosen. Throws UserError for a file that does not exist, cannot
-    // be read or holds none of the configuration's sections.
-    static Configuration read(const QString &filePath);
+    // be read or holds none of the configuration's sections. When asked, the
+    // file's quote goes into *quote: nothing for a file without [quote].
+    static Configuration read(const QString &filePath, std::optional<Quote> *quote = nullptr);
+
+    // How a text of the quote is written so that it reads back exactly in a
+    // Windows-1251 file that trims its values: "\\" for a backslash, and
+    // "\uXXXX" (a UTF-16 unit in hexadecimal) for a character the code page
+    // lacks, a control character, and a blank at either end.
+    static QString escapedText(const QString &text);
+    static QString unescapedText(const QString &written);
 };
 
 } // namespace kvartson

@@ -292,6 +292,23 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     m_changed = true;
 }
 
+void IniFile::clearSection(const QString &section)
+{
+    Section *target = findSection(section);
+    if (!target || target->name.isEmpty())
+        return;
+    // Blank lines that part it from the next section stay.
+    qsizetype end = target->lines.size();
+    while (end > 1 && isBlankLine(target->lines.at(end - 1)))
+        --end;
+    if (end <= 1)
+        return;
+    target->lines.remove(1, end - 1);
+    target->keyLines.clear();
+    target->keyOrder.clear();
+    m_changed = true;
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));

@@ -42,6 +42,10 @@ public:
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
+    // Removes every line of the section but its header, which keeps its
+    // place: a section written whole again holds no key of an earlier, longer
+    // write. A missing section is left missing.
+    void clearSection(const QString &section);
 
     // Writes the file when something changed. Throws UserError
     // "Unable to write to <full name>" when the file may not be written; the

@@ -39,7 +39,7 @@ PlateDialog::PlateDialog(Catalogue *catalogue, const QString &imagesFolder, QWid
     m_plateList->configure(m_plates, plate);
 
     m_mapper->addMapping(m_plateList, m_row.columnOf(description), "key");
-    setUpForm(m_ui->DBEditEh1, m_ui->Image1, m_ui->SpeedButton1, m_ui->SpeedButton2);
+    setUpForm(m_ui->DBEditEh1, m_ui->quantityHint, m_ui->Image1, m_ui->SpeedButton1, m_ui->SpeedButton2);
 
     onPick(m_plateList, [this] { onPlateChanged(); });
     connect(m_plates, &Dataset::currentRowChanged, this, [this] {

@@ -3,7 +3,7 @@
 #include "common/errorguard.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
-#include "configurator/quantityfield.h"
+#include "common/quantityfield.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -28,10 +28,12 @@ ScratchRowDialog::ScratchRowDialog(Catalogue *catalogue, ScratchRows::List list,
 
 ScratchRowDialog::~ScratchRowDialog() = default;
 
-void ScratchRowDialog::setUpForm(QLineEdit *quantity, QLabel *picture, QAbstractButton *ok, QAbstractButton *cancel)
+void ScratchRowDialog::setUpForm(QLineEdit *quantity, QLabel *quantityHint, QLabel *picture, QAbstractButton *ok,
+                                 QAbstractButton *cancel)
 {
     m_okButton = ok;
-    makeQuantityField(quantity);
+    m_quantity = QuantityField::attach(quantity, quantityHint);
+    connect(m_quantity, &QuantityField::validityChanged, this, &ScratchRowDialog::updateOkButton);
     QSizePolicy picturePolicy = picture->sizePolicy();
     picturePolicy.setRetainSizeWhenHidden(true);
     picture->setSizePolicy(picturePolicy);
@@ -75,12 +77,14 @@ void ScratchRowDialog::keepStoredValues(std::initializer_list<const char *> colu
 
 void ScratchRowDialog::updateOkButton()
 {
-    m_okButton->setEnabled(!m_row.isNew() || itemChosen());
+    // No row reaches the list without a quantity a document can show; a row
+    // read from an older file with none is asked for one here.
+    m_okButton->setEnabled((!m_row.isNew() || itemChosen()) && m_quantity->isValid());
 }
 
 void ScratchRowDialog::onOk()
 {
-    if (m_row.isNew() && !itemChosen())
+    if ((m_row.isNew() && !itemChosen()) || !m_quantity->isValid())
         return;
     m_mapper->submit();
     takeItem();

@@ -18,6 +18,7 @@ namespace kvartson {
 class Catalogue;
 class Dataset;
 class LookupList;
+class QuantityField;
 
 // What the plate and valve dialogs share: a dialog that adds a catalogue item
 // with its quantity to one of the configuration's scratch lists, or changes
@@ -44,9 +45,10 @@ protected:
     ScratchRowDialog(Catalogue *catalogue, ScratchRows::List list, Dataset *scratchList,
                      const QString &imagesFolder, QWidget *parent);
 
-    // Binds the quantity field last, keeps the picture's room when it is
-    // hidden and wires ОК and Отмена; called once the form is set up.
-    void setUpForm(QLineEdit *quantity, QLabel *picture, QAbstractButton *ok, QAbstractButton *cancel);
+    // Binds the quantity field last, with its hint, keeps the picture's room
+    // when it is hidden and wires ОК and Отмена; called once the form is set up.
+    void setUpForm(QLineEdit *quantity, QLabel *quantityHint, QLabel *picture, QAbstractButton *ok,
+                   QAbstractButton *cancel);
     // Runs the step on each pick in the list, but not while the fields are
     // being loaded from the row.
     void onPick(LookupList *list, std::function<void()> step);
@@ -78,6 +80,7 @@ private:
     void onOk();
 
     QAbstractButton *m_okButton = nullptr;
+    QuantityField *m_quantity = nullptr;
 };
 
 } // namespace kvartson

@@ -81,7 +81,7 @@ ValveDialog::ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWid
     m_mapper->addMapping(m_makerList, m_row.columnOf(QStringLiteral("id_type")), "key");
     m_mapper->addMapping(m_voltageList, m_row.columnOf(QStringLiteral("volt")), "key");
     m_mapper->addMapping(m_valveList, m_row.columnOf(idCode), "key");
-    setUpForm(m_ui->DBEditEh1, m_ui->Image1, m_ui->SpeedButton1, m_ui->SpeedButton2);
+    setUpForm(m_ui->DBEditEh1, m_ui->quantityHint, m_ui->Image1, m_ui->SpeedButton1, m_ui->SpeedButton2);
 
     onPick(m_makerList, [this] { onMakerChanged(); });
     onPick(m_voltageList, [this] { onVoltageChanged(); });

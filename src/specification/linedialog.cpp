@@ -1,6 +1,8 @@
 #include "specification/linedialog.h"
 
 #include "common/errorguard.h"
+#include "common/fieldhint.h"
+#include "common/quantityfield.h"
 #include "common/numberkeyfilter.h"
 #include "common/numbers.h"
 #include "common/usererror.h"
@@ -11,31 +13,44 @@
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
 
 namespace kvartson {
 
 namespace {
 
-int wholeNumber(const QString &text)
+// A credit line may be negative; beyond a thousand million euro a price is a
+// typing slip, and its sum would no longer show to the cent.
+constexpr double priceLimit = 1e9;
+
+QString priceRule()
 {
-    // Non-numbers get the program's number message; a real that is not whole
-    // (pasted "2,5") or too large is no quantity either.
-    const double value = Numbers::read(text);
-    if (value != std::floor(value) || value < std::numeric_limits<int>::min()
-        || value > std::numeric_limits<int>::max())
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return int(value);
+    const QLocale locale;
+    return QStringLiteral("Цена — число от %1 до %2")
+        .arg(locale.toString(qint64(-priceLimit)), locale.toString(qint64(priceLimit)));
 }
 
 } // namespace
+
+std::optional<double> LineDialog::priceOf(const QString &text)
+{
+    try {
+        const double price = Numbers::read(text);
+        if (std::isfinite(price) && std::fabs(price) <= priceLimit)
+            return price;
+    } catch (const UserError &) {
+    }
+    return std::nullopt;
+}
 
 LineDialog::LineDialog(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::Tf_ad>())
 {
     m_ui->setupUi(this);
-    NumberKeyFilter::install(m_ui->kolEdit, NumberKeyFilter::Accept::WholeNumber);
+    m_quantity = QuantityField::attach(m_ui->kolEdit, m_ui->quantityHint);
     NumberKeyFilter::install(m_ui->cenaEdit, NumberKeyFilter::Accept::RealNumber);
+    FieldHint::setUp(m_ui->priceHint);
+    connect(m_quantity, &QuantityField::validityChanged, this, &LineDialog::updateOkButton);
+    connect(m_ui->cenaEdit, &QLineEdit::textChanged, this, &LineDialog::checkPrice);
     connect(m_ui->okButton, &QPushButton::clicked, this, &LineDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &LineDialog::reject);
 }
@@ -54,7 +69,9 @@ void LineDialog::start(const ReportLine &line, Store store)
     m_ui->descriptionEdit->setText(line.description);
     m_ui->codeEdit->setText(line.code);
     m_ui->kolEdit->setText(QString::number(line.kol));
-    m_ui->cenaEdit->setText(Numbers::show(line.cena));
+    // The list price: what the user changes is the price before discount.
+    m_ui->cenaEdit->setText(Numbers::show(line.cenap));
+    checkPrice();
     // Long texts start at their beginning.
     m_ui->descriptionEdit->setCursorPosition(0);
     m_ui->codeEdit->setCursorPosition(0);
@@ -70,16 +87,28 @@ ReportLine LineDialog::filledLine() const
     ReportLine line = m_line;
     line.description = m_ui->descriptionEdit->text();
     line.code = m_ui->codeEdit->text();
-    line.kol = wholeNumber(m_ui->kolEdit->text());
-    const double price = Numbers::read(m_ui->cenaEdit->text());
-    // Only a price the user changed is a new list price; an unchanged one
-    // keeps the line's list price, so the next discount starts from it and
-    // not from an already discounted price.
-    if (price != m_line.cena)
-        line.cenap = price;
-    line.cena = price;
-    line.summa = Pricing::lineSum(line.kol, price);
+    const std::optional<int> kol = m_quantity->quantity();
+    if (!kol)
+        throw UserError(Quantity::rule());
+    const std::optional<double> price = priceOf(m_ui->cenaEdit->text());
+    if (!price)
+        throw UserError(priceRule());
+    line.kol = *kol;
+    line.cenap = *price;
+    line.cena = *price;
+    line.summa = Pricing::lineSum(line.kol, line.cena);
     return line;
+}
+
+void LineDialog::checkPrice()
+{
+    FieldHint::show(m_ui->priceHint, priceOf(m_ui->cenaEdit->text()) ? QString() : priceRule());
+    updateOkButton();
+}
+
+void LineDialog::updateOkButton()
+{
+    m_ui->okButton->setEnabled(m_quantity->isValid() && priceOf(m_ui->cenaEdit->text()).has_value());
 }
 
 void LineDialog::accept()

@@ -6,19 +6,25 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class Tf_ad;
 }
 
 class QLineEdit;
+class QPushButton;
 
 namespace kvartson {
 
+class QuantityField;
+
 // The line dialog f_ad "Добавление спецификации": description, code, quantity
-// and price of one specification line, new or edited. "OK" checks every field
-// before anything is stored; a bad value is shown and the dialog stays open
-// with the line as typed. "Отмена", Esc and the window frame store nothing.
+// and list price of one specification line, new or edited. The price typed is
+// the list price (cenap): the specification window discounts it like every
+// other line. "OK" stays disabled while the quantity is no whole number from
+// 1 to 9 999 or the price no number within ±1 000 000 000; the hint beside the
+// field says which. "Отмена", Esc and the window frame store nothing.
 class LineDialog : public QDialog
 {
     Q_OBJECT
@@ -33,11 +39,14 @@ public:
     // error is shown and the dialog stays open.
     void start(const ReportLine &line, Store store);
 
-    // The line as the fields describe it: kol and cena from their fields,
-    // summa = kol x cena; the list price cenap becomes the typed price when the
-    // user changed it and stays the line's own otherwise. Throws UserError for
-    // a field that is not a number.
+    // The line as the fields describe it at its list price: kol from its
+    // field, cenap and cena the typed price, summa = kol x cena. Throws
+    // UserError for a field that holds no valid value.
     ReportLine filledLine() const;
+
+    // The price a text of the price field means; nothing for a text that is
+    // no number or lies beyond ±1 000 000 000.
+    static std::optional<double> priceOf(const QString &text);
 
     QLineEdit *descriptionField() const;
     QLineEdit *codeField() const;
@@ -48,7 +57,11 @@ public slots:
     void accept() override;
 
 private:
+    void checkPrice();
+    void updateOkButton();
+
     std::unique_ptr<Ui::Tf_ad> m_ui;
+    QuantityField *m_quantity = nullptr;
     ReportLine m_line;
     Store m_store;
 };

@@ -33,7 +33,7 @@ void SpecificationBuilder::collect(const Configuration &configuration, Specifica
     SpecificationOrder(m_db).collect(configuration, into);
 }
 
-SpecificationBuild SpecificationBuilder::build(const Configuration &configuration) const
+SpecificationBuild SpecificationBuilder::build(const Configuration &configuration, const Quote *savedQuote) const
 {
     SpecificationBuild result;
     std::exception_ptr failure;
@@ -41,6 +41,25 @@ SpecificationBuild SpecificationBuilder::build(const Configuration &configuratio
         collect(configuration, result);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure && savedQuote) {
+        for (const Quote::Line &saved : savedQuote->lines) {
+            if (saved.quantity < 1) {
+                result.leftOut.append({QStringLiteral("Строка спецификации"),
+                                       QStringLiteral("«%1»: количество %2").arg(saved.description).arg(saved.quantity)});
+                continue;
+            }
+            ReportLine line;
+            line.n = int(result.lines.size()) + 1;
+            line.description = saved.description;
+            line.code = saved.code;
+            line.kol = saved.quantity;
+            line.cenap = saved.listPrice;
+            line.cena = saved.listPrice;
+            line.summa = Pricing::lineSum(line.kol, line.cena);
+            line.handmade = true;
+            result.lines << line;
+        }
     }
     ReportLines(m_db).replaceAll(result.lines);
     if (failure)

@@ -3,6 +3,7 @@
 #include "catalogue/reportlines.h"
 #include "catalogue/specificationorder.h"
 #include "common/configuration.h"
+#include "common/quote.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -30,9 +31,11 @@ public:
     void collect(const Configuration &configuration, SpecificationBuild &into) const;
 
     // Replaces the lines of report with the configuration's lines in one
-    // transaction. When a read or a write fails, the lines before it stay in
-    // report and the failure is thrown.
-    SpecificationBuild build(const Configuration &configuration) const;
+    // transaction, followed by the hand-made lines of a saved quote (marked
+    // handmade; one whose quantity is below 1 is left out and named). When a
+    // read or a write fails, the lines before it stay in report and the
+    // failure is thrown.
+    SpecificationBuild build(const Configuration &configuration, const Quote *savedQuote = nullptr) const;
 
     static int gaugeKindFor(int tankType) { return SpecificationOrder::gaugeKindFor(tankType); }
     static QString gaugeListFilterOfKind(int kind) { return SpecificationOrder::gaugeListFilterOfKind(kind); }

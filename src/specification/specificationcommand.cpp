@@ -1,6 +1,7 @@
 #include "specification/specificationcommand.h"
 
 #include "catalogue/catalogue.h"
+#include "catalogue/reportlines.h"
 #include "common/errorguard.h"
 #include "specification/specificationbuilder.h"
 
@@ -23,7 +24,8 @@ bool SpecificationCommand::run(const Configuration &configuration)
 {
     SpecificationBuild build;
     const bool built = guarded(m_parentWindow, [&] {
-        build = SpecificationBuilder(m_catalogue->database()).build(configuration);
+        build = SpecificationBuilder(m_catalogue->database())
+                    .build(configuration, m_openedQuote ? &*m_openedQuote : nullptr);
         if (!build.gaugeFilter.isEmpty()) {
             m_catalogue->dataset(QStringLiteral("manometr"))->setFilter(build.gaugeFilter);
             emit gaugesRefiltered(build.gaugeKept);
@@ -34,11 +36,37 @@ bool SpecificationCommand::run(const Configuration &configuration)
     });
     if (!built)
         return false;
+    // Later builds work as before the opening: the discount in force stays.
+    if (m_openedQuote)
+        m_window->setDiscount(m_openedQuote->discount);
+    m_openedQuote.reset();
+    m_linesBelong = true;
     const QString leftOut = build.leftOutMessage();
     if (!leftOut.isEmpty())
         QMessageBox::information(m_parentWindow, QStringLiteral("Кварцон"), leftOut);
     m_window->showLines();
     return true;
+}
+
+Quote SpecificationCommand::quote() const
+{
+    if (m_openedQuote)
+        return *m_openedQuote;
+    Quote current;
+    current.discount = m_window->discount();
+    if (m_linesBelong) {
+        for (const ReportLine &line : ReportLines(m_catalogue->database()).all()) {
+            if (line.handmade)
+                current.lines.append({line.description, line.code, line.kol, line.cenap});
+        }
+    }
+    return current;
+}
+
+void SpecificationCommand::setOpenedQuote(const std::optional<Quote> &quote)
+{
+    m_openedQuote = quote;
+    m_linesBelong = false;
 }
 
 } // namespace kvartson

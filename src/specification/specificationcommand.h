@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/configuration.h"
+#include "common/quote.h"
 #include "specification/specificationwindow.h"
 
 #include <QObject>
+
+#include <optional>
 
 namespace kvartson {
 
@@ -25,6 +28,16 @@ public:
     // True when the window was opened.
     bool run(const Configuration &configuration);
 
+    // The quote a saved configuration carries: an opened file's quote until a
+    // build puts it on the lines; after a build the discount in force and
+    // the lines added through the line dialog; otherwise the discount alone.
+    Quote quote() const;
+    // A configuration file was opened: its quote (nothing for a file without
+    // one) waits for the next build, which appends its lines after the built
+    // ones and puts its discount in force. The lines of an earlier build no
+    // longer belong to the configuration.
+    void setOpenedQuote(const std::optional<Quote> &quote);
+
 signals:
     // The gauge dataset now offers the tank type's kind of gauges; when the
     // chosen gauge is not among them the gauge list must show no choice.
@@ -35,6 +48,9 @@ private:
     SpecificationWindow *m_window;
     LineNumbering m_numbering;
     QWidget *m_parentWindow;
+    std::optional<Quote> m_openedQuote;
+    // Whether the lines in report are those of a build of this configuration.
+    bool m_linesBelong = false;
 };
 
 } // namespace kvartson

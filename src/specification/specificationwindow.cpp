@@ -2,6 +2,9 @@
 
 #include "catalogue/cataloguegrid.h"
 #include "common/errorguard.h"
+#include "common/fieldhint.h"
+#include "common/numbers.h"
+#include "common/usererror.h"
 #include "common/numberkeyfilter.h"
 #include "specification/linedialog.h"
 #include "specification/pricing.h"
@@ -37,11 +40,19 @@ SpecificationWindow::SpecificationWindow(const QSqlDatabase &db, LineNumbering n
     initSpecificationResource();
     QToolButton *print = m_ui->SpeedButton1;
     print->setIcon(QIcon(QStringLiteral(":/specification/pictures/print.svg")));
-    connect(print, &QToolButton::clicked, this, &SpecificationWindow::printRequested);
+    connect(print, &QToolButton::clicked, this, [this] {
+        // The tool buttons take no focus: a discount typed without Enter is
+        // put in force before the document shows the lines.
+        guarded(this, [this] { onDiscountEdited(); });
+        emit printRequested();
+    });
 
     QLineEdit *discount = m_ui->Edit1;
     NumberKeyFilter::install(discount, NumberKeyFilter::Accept::AnyText);
-    connect(discount, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { onDiscountChanged(); }); });
+    FieldHint::setUp(m_ui->discountHint);
+    // Read when editing ends, not per keystroke: "1" on the way to "15"
+    // reprices nothing, and a half-typed text raises no box.
+    connect(discount, &QLineEdit::editingFinished, this, [this] { guarded(this, [this] { onDiscountEdited(); }); });
     connect(m_ui->SpeedButton2, &QToolButton::clicked, this, [this] { guarded(this, [this] { onAddLine(); }); });
     connect(m_ui->SpeedButton3, &QToolButton::clicked, this, [this] { guarded(this, [this] { onEditLine(); }); });
 
@@ -72,9 +83,13 @@ QToolButton *SpecificationWindow::printButton() const { return m_ui->SpeedButton
 void SpecificationWindow::showLines()
 {
     guarded(this, [this] {
+        // Built lines come at list prices: they take the discount the field shows.
+        if (m_discount != 0.0)
+            Pricing::applyDiscount(m_lines, m_discount);
         reload();
         moveToLastLine();
     });
+    showDiscount();
     setWindowModality(Qt::ApplicationModal);
     show();
     m_ui->DBGridEh1->setFocus();
@@ -83,6 +98,25 @@ void SpecificationWindow::showLines()
 double SpecificationWindow::discountOf(const QString &text)
 {
     return Pricing::discountOf(text);
+}
+
+void SpecificationWindow::setDiscount(double percent)
+{
+    m_discount = percent;
+    showDiscount();
+}
+
+void SpecificationWindow::showDiscount()
+{
+    // Only a different number changes the text: "7,50" typed stays as typed.
+    bool same = false;
+    try {
+        same = discountOf(m_ui->Edit1->text()) == m_discount;
+    } catch (const UserError &) {
+    }
+    if (!same)
+        m_ui->Edit1->setText(Numbers::show(m_discount));
+    FieldHint::show(m_ui->discountHint, QString());
 }
 
 void SpecificationWindow::reload()
@@ -103,21 +137,42 @@ void SpecificationWindow::moveToLastLine()
     m_ui->DBGridEh1->scrollTo(last);
 }
 
-void SpecificationWindow::onDiscountChanged()
+void SpecificationWindow::onDiscountEdited()
 {
-    Pricing::applyDiscount(m_lines, discountOf(m_ui->Edit1->text()));
+    double percent = 0.0;
+    try {
+        percent = discountOf(m_ui->Edit1->text());
+    } catch (const UserError &error) {
+        FieldHint::show(m_ui->discountHint, QStringLiteral("%1. Действует скидка %2 %")
+                                                 .arg(error.message(), Numbers::show(m_discount)));
+        return;
+    }
+    FieldHint::show(m_ui->discountHint, QString());
+    if (percent == m_discount)
+        return;
+    Pricing::applyDiscount(m_lines, percent);
+    m_discount = percent;
     // One re-read: the grid redraws once, not line by line.
     reload();
+}
+
+void SpecificationWindow::hideEvent(QHideEvent *event)
+{
+    // Closed with a discount typed but not entered: it is what the field shows.
+    guarded(this, [this] { onDiscountEdited(); });
+    QDialog::hideEvent(event);
 }
 
 void SpecificationWindow::onAddLine()
 {
     if (!m_lineDialog)
         return;
+    onDiscountEdited();
     ReportLine line; // one piece at no price until the user fills it in
     line.n = m_numbering.next();
+    line.handmade = true;
     m_lineDialog->start(line, [this](const ReportLine &filled) {
-        m_lines.append(filled);
+        m_lines.append(Pricing::discounted(filled, m_discount));
         // Only a line that is really added takes its number.
         m_numbering.setNext(m_numbering.next() + 1);
         reload();
@@ -130,9 +185,10 @@ void SpecificationWindow::onEditLine()
     const QModelIndex current = m_ui->DBGridEh1->currentIndex();
     if (!m_lineDialog || !current.isValid())
         return;
+    onDiscountEdited();
     const ReportLine line = m_model->lines().at(current.row());
     m_lineDialog->start(line, [this](const ReportLine &filled) {
-        m_lines.update(filled);
+        m_lines.update(Pricing::discounted(filled, m_discount));
         reload();
         moveToLastLine();
     });

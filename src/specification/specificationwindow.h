@@ -32,7 +32,11 @@ struct LineNumbering
 // The specification window f_report: the lines of report with their total,
 // a discount in percent, hand-made lines added and edited through the line
 // dialog f_ad. The window holds no lines of its own: every change is stored
-// and the lines are read back.
+// and the lines are read back. Every line carries the discount in force,
+// whatever the order of the user's steps: the lines of a build, a line added
+// or edited. The discount field is read when its editing ends (Enter, leaving
+// it); a text that is no valid discount leaves the last valid one in force and
+// is explained beside the field.
 class SpecificationWindow : public QDialog
 {
     Q_OBJECT
@@ -44,15 +48,21 @@ public:
     // The line dialog is created after this window, in the program's order.
     void setLineDialog(LineDialog *dialog);
 
-    // Reads the lines and opens the window (modal; returns at once) on the
-    // last line. The discount field keeps its text: lines built since are
-    // shown at the prices they were stored with.
+    // Prices the lines with the discount in force, reads them and opens the
+    // window (modal; returns at once) on the last line. The field shows the
+    // discount in force.
     void showLines();
 
     // The discount in percent that a text of the discount field means: 0 for
     // an empty text. Throws UserError for a text that is not a number and for
     // a discount above 100.
     static double discountOf(const QString &text);
+
+    // The discount in force, in percent.
+    double discount() const { return m_discount; }
+    // Puts a discount in force and shows it in the field; the lines take it
+    // when they are next shown.
+    void setDiscount(double percent);
 
     SpecificationGrid *grid() const;
     ReportLinesModel *linesModel() const { return m_model; }
@@ -64,10 +74,14 @@ public:
 signals:
     void printRequested();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void reload();
     void moveToLastLine();
-    void onDiscountChanged();
+    void onDiscountEdited();
+    void showDiscount();
     void onAddLine();
     void onEditLine();
     void showFindDialog();
@@ -79,6 +93,7 @@ private:
     ReportLinesModel *m_model = nullptr;
     QPointer<LineDialog> m_lineDialog;
     GridFindDialog *m_find = nullptr;
+    double m_discount = 0.0;
 };
 
 } // namespace kvartson

@@ -271,8 +271,10 @@ class CommandLineTest : public QObject
         QLineEdit *discount = window->discountField();
         discount->clear();
         QTest::keyClicks(discount, typedDiscount);
+        QTest::keyClick(discount, Qt::Key_Return);
         const QList<ReportLine> lines = ReportLines(main->catalogue()->database()).all();
         discount->clear();
+        QTest::keyClick(discount, Qt::Key_Return);
         window->close();
         return lines;
     }

@@ -99,7 +99,11 @@ private:
         pick(list("DBLookupComboboxEh13"), QStringLiteral("Пульт выносной"));
         click(box("CheckBox10"));
         addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("2"));
-        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QString());
+        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"), QStringLiteral("1"));
+        // A row without a quantity, as an older program's file leaves one.
+        QSqlQuery emptied(fixture->main()->catalogue()->database());
+        QVERIFY(emptied.exec(QStringLiteral("UPDATE userplate SET kol = NULL WHERE id = 7")));
+        fixture->main()->catalogue()->dataset(QStringLiteral("userplate"))->requery();
         addValve(*fixture, QStringLiteral("Duplomatic"), QStringLiteral("220 В"), QStringLiteral("V-2"), QStringLiteral("3"));
         addValve(*fixture, QStringLiteral("Argo"), QStringLiteral("24 В"), QStringLiteral("V-1"), QStringLiteral("1"));
     }
@@ -185,7 +189,12 @@ private slots:
 
         changePage();
         QVERIFY(shownState() != before);
-        QCOMPARE(open(QStringLiteral("first.hpk")), QStringList());
+        // The whole unit's second plate has no quantity, and is named.
+        QCOMPARE(open(QStringLiteral("first.hpk")),
+                 unit == QLatin1String("whole unit")
+                     ? QStringList{QStringLiteral("В этих строках количество меньше 1; укажите его («Редактировать»), "
+                                                  "иначе строка не войдет в спецификацию:\nплита, строка 2: количество 0")}
+                     : QStringList());
         QCOMPARE(shownState(), before);
         // An empty quantity comes back as 0, the rest as saved.
         QCOMPARE(rows(QStringLiteral("SELECT id, code, coalesce(kol, 0) FROM userplate ORDER BY rowid")).size(),
@@ -219,7 +228,8 @@ private slots:
             spies << std::make_shared<QSignalSpy>(each, &LookupList::listTextChanged);
         for (QCheckBox *each : page()->findChildren<QCheckBox *>())
             spies << std::make_shared<QSignalSpy>(each, &QCheckBox::toggled);
-        QCOMPARE(open(QStringLiteral("unit.hpk")), QStringList());
+        // Only the second plate, which has no quantity, is named.
+        QCOMPARE(open(QStringLiteral("unit.hpk")).size(), 1);
         for (const auto &spy : spies)
             QVERIFY2(spy->isEmpty(), spy->signal().constData());
     }
@@ -283,7 +293,9 @@ private slots:
                            "CheckBox7=1", "DBLookupComboboxEh10=", "CheckBox10=1"}
             << QStringList{"В каталоге нет этих записей файла, они пропущены:\n"
                            "электродвигатель: 99\nбак: 30\nмуфта: -1\nманометр: 20\n"
-                           "плита, строка 2: 99\nраспределитель, строка 1: 42"};
+                           "плита, строка 2: 99\nраспределитель, строка 1: 42\n\n"
+                           "В этих строках количество меньше 1; укажите его («Редактировать»), иначе строка не войдет в "
+                           "спецификацию:\nплита, строка 3: количество 0"};
     }
 
     void openingSetsThePage()
@@ -311,7 +323,10 @@ private slots:
         writeFile(QStringLiteral("rows.hpk"),
                   QStringLiteral("[v&p]\nenable=1\n[p]\ncount=2\np1=8\npk1=4\np2=7\n[v]\ncount=2\n"
                                  "v1=2\nvk1=3\nvv1=220 В\nv2=1\nvk2=1\n"));
-        QCOMPARE(open(QStringLiteral("rows.hpk")), QStringList());
+        // The second plate has no quantity: it is kept, and named.
+        QCOMPARE(open(QStringLiteral("rows.hpk")),
+                 QStringList{QStringLiteral("В этих строках количество меньше 1; укажите его («Редактировать»), иначе "
+                                            "строка не войдет в спецификацию:\nплита, строка 2: количество 0")});
         QCOMPARE(rows(QStringLiteral("SELECT id, code, description, euro, kol FROM userplate ORDER BY rowid")),
                  QStringList({QStringLiteral("8|SP-2|Плита двухместная|30|4"),
                               QStringLiteral("7|SP-1|Плита промежуточная Ду6|20|0")}));

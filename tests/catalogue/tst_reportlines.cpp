@@ -46,13 +46,16 @@ private slots:
         ReportLines report = lines();
         const QString hostile = QStringLiteral("Плита'); DROP TABLE report; --") + QString(200, QLatin1Char('x'));
         const ReportLine first = report.append(line(5, 2, 10.5, hostile));
-        const ReportLine second = report.append(line(1, 1, 0));
+        ReportLine handmade = line(1, 1, 0);
+        handmade.handmade = true;
+        const ReportLine second = report.append(handmade);
         QVERIFY(first.id != 0 && second.id != 0 && first.id != second.id);
         const QList<ReportLine> stored = report.all();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored[0], first);
         QCOMPARE(stored[1], second);
         QCOMPARE(stored[0].code, hostile);
+        QVERIFY(!stored[0].handmade && stored[1].handmade);
         QCOMPARE(report.count(), 2);
 
         ReportLine changed = stored[0];

@@ -179,7 +179,7 @@ private slots:
 
     // A file the program made before there were migrations has no version
     // table: it is the first version, and opening it changes none of its
-    // tables.
+    // tables but what the later steps add (the specification lines' mark).
     void catalogueFromBeforeMigrationsIsVersionOneAndKeepsItsTables()
     {
         WorkingDirectory dir;
@@ -187,6 +187,10 @@ private slots:
             "SELECT type, name, sql FROM sqlite_master WHERE name <> 'schema_migrations' ORDER BY name");
         QSqlDatabase raw = Catalogue::openConnection(CatalogueLocation::file(dir.cataloguePath()), QStringLiteral("raw"));
         runStatement(raw, QStringLiteral("DROP TABLE schema_migrations"));
+        // The first version's specification lines, without the later mark.
+        runStatement(raw, QStringLiteral("ALTER TABLE report DROP COLUMN handmade"));
+        const QString reportBefore =
+            rowsOf(raw, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'report'")).value(0).value(0).toString();
         QStringList before;
         for (const QVariantList &row : rowsOf(raw, definitions))
             before << row.at(2).toString();
@@ -199,6 +203,12 @@ private slots:
         QStringList after;
         for (const QVariantList &row : rowsOf(raw, definitions))
             after << row.at(2).toString();
+        const qsizetype report = before.indexOf(reportBefore);
+        QVERIFY(report >= 0);
+        QVERIFY2(after.value(report).startsWith(reportBefore.chopped(1)) && after.value(report).contains(QStringLiteral("handmade")),
+                 qPrintable(after.value(report)));
+        after.removeAt(report);
+        before.removeAt(report);
         QCOMPARE(after, before);
         QCOMPARE(Migrations::appliedVersion(raw), Migrations::latestVersion());
         raw = QSqlDatabase();

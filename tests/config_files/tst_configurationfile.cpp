@@ -4,12 +4,16 @@
 #include "support/testfiles.h"
 
 #include <QFile>
+
+#include <optional>
 #include <QRandomGenerator>
 #include <QTest>
 
 using namespace kvartson;
 
 Q_DECLARE_METATYPE(kvartson::Configuration)
+Q_DECLARE_METATYPE(kvartson::Quote)
+Q_DECLARE_METATYPE(std::optional<kvartson::Quote>)
 
 namespace {
 
@@ -178,6 +182,114 @@ private slots:
         QCOMPARE(test::bytesOf(second), test::bytesOf(first));
         ConfigurationFile::write(first, read);
         QCOMPARE(test::bytesOf(first), test::bytesOf(second));
+    }
+
+    // The quote after the configuration's sections: the discount, the count
+    // and four keys per hand-made line, texts escaped where Windows-1251
+    // lacks a character or a blank would be trimmed.
+    void writesTheQuoteAfterTheConfiguration()
+    {
+        Quote quote;
+        quote.discount = 7.5;
+        quote.lines = {{QStringLiteral("Шланг РВД Ø12, 1 м³"), QStringLiteral("HS-12"), 2, 38.4},
+                       {QStringLiteral(" Скидка по договору "), QString(), 1, -150.0},
+                       {QStringLiteral("C:\\Прайс\\2026 — №5 ≤ 10 😀"), QStringLiteral("a;b=c"), 9999, 1e9}};
+        const QString path = m_files.newPath();
+        ConfigurationFile::write(path, fullUnit(), quote);
+        const QStringList quoteLines{
+            "[quote]", "discount=7.5", "count=3",
+            QStringLiteral("d1=Шланг РВД \\u00D812, 1 м\\u00B3"), "c1=HS-12", "k1=2", "p1=38.4",
+            QStringLiteral("d2=\\u0020Скидка по договору\\u0020"), "c2=", "k2=1", "p2=-150",
+            QStringLiteral("d3=C:\\\\Прайс\\\\2026 — №5 \\u2264 10 \\uD83D\\uDE00"), "c3=a;b=c", "k3=9999",
+            "p3=1000000000"};
+        QCOMPARE(test::bytesOf(path), crlf(fullUnitLines() + quoteLines));
+
+        // Read back exactly, by this program; the configuration alone by older ones.
+        std::optional<Quote> read;
+        QCOMPARE(ConfigurationFile::read(path, &read), fullUnit());
+        QVERIFY(read);
+        QCOMPARE(*read, quote);
+        QCOMPARE(ConfigurationFile::read(path), fullUnit());
+
+        // A save without a quote leaves the section as it was.
+        ConfigurationFile::write(path, fullUnit());
+        QCOMPARE(test::bytesOf(path), crlf(fullUnitLines() + quoteLines));
+    }
+
+    // Each save writes the section whole, where it stands: no key of a
+    // longer quote saved before stays behind.
+    void rewritesTheQuoteWhole_data()
+    {
+        QTest::addColumn<Quote>("quote");
+        QTest::addColumn<QStringList>("section");
+        QTest::newRow("fewer lines") << Quote{5.0, {{QStringLiteral("Одна"), QStringLiteral("X"), 1, 10.0}}}
+                                     << QStringList{"[quote]", "discount=5", "count=1", QStringLiteral("d1=Одна"),
+                                                    "c1=X", "k1=1", "p1=10"};
+        QTest::newRow("no lines") << Quote{} << QStringList{"[quote]", "discount=0", "count=0"};
+    }
+
+    void rewritesTheQuoteWhole()
+    {
+        QFETCH(Quote, quote);
+        QFETCH(QStringList, section);
+        // A longer quote, a hand note in it and a section of another program after it.
+        const QStringList before = fullUnitLines()
+            + QStringList{"[quote]", "discount=10", "count=2", "; note", QStringLiteral("d1=Первая"), "c1=A", "k1=1",
+                          "p1=1", QStringLiteral("d2=Вторая"), "c2=B", "k2=2", "p2=2", "", "[extra]", "mine=1"};
+        const QString path = m_files.fileWith(crlf(before));
+        ConfigurationFile::write(path, fullUnit(), quote);
+        QCOMPARE(test::bytesOf(path), crlf(fullUnitLines() + section + QStringList{"", "[extra]", "mine=1"}));
+        std::optional<Quote> read;
+        ConfigurationFile::read(path, &read);
+        QCOMPARE(read, std::optional<Quote>(quote));
+    }
+
+    // What a hand or another program may leave in the section.
+    void readsAQuoteAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("section");
+        QTest::addColumn<std::optional<Quote>>("quote");
+        QTest::newRow("no section") << QStringList{} << std::optional<Quote>();
+        QTest::newRow("empty section") << QStringList{"[quote]"} << std::optional<Quote>(Quote{});
+        QTest::newRow("comma, letter case and blanks")
+            << QStringList{"[QUOTE]", "Discount = 7,5 ", "COUNT=1", "D1=Ручная", "K1= 3", "P1=12,25"}
+            << std::optional<Quote>(Quote{7.5, {{QStringLiteral("Ручная"), QString(), 3, 12.25}}});
+        QTest::newRow("bad numbers read as none")
+            << QStringList{"[quote]", "discount=abc", "count=1", "d1=X", "k1=x", "p1=1e999"}
+            << std::optional<Quote>(Quote{0.0, {{QStringLiteral("X"), QString(), 0, 0.0}}});
+        QTest::newRow("more than everything off is none")
+            << QStringList{"[quote]", "discount=150", "count=0"} << std::optional<Quote>(Quote{});
+        QTest::newRow("count bounds the lines, missing lines are none")
+            << QStringList{"[quote]", "count=3", "d1=A", "k1=1", "d3=C", "k3=1", "d4=D", "k4=1"}
+            << std::optional<Quote>(Quote{0.0, {{"A", {}, 1, 0.0}, {"C", {}, 1, 0.0}}});
+        QTest::newRow("a backslash of a hand edit stands for itself")
+            << QStringList{"[quote]", "count=1", "d1=\\x \\u12 \\", "k1=1"}
+            << std::optional<Quote>(Quote{0.0, {{QStringLiteral("\\x \\u12 \\"), {}, 1, 0.0}}});
+    }
+
+    void readsAQuoteAsWritten()
+    {
+        QFETCH(QStringList, section);
+        QFETCH(std::optional<Quote>, quote);
+        const QString path = m_files.fileWith(crlf(fullUnitLines() + section));
+        std::optional<Quote> read;
+        QCOMPARE(ConfigurationFile::read(path, &read), fullUnit());
+        QCOMPARE(read, quote);
+    }
+
+    // Any text reads back exactly.
+    void escapedTextsReadBackExactly()
+    {
+        QString every;
+        for (char16_t unit = 1; unit < 0x3000; ++unit)
+            every += QChar(unit);
+        for (const QString &text : {every, QStringLiteral(" "), QStringLiteral("\\u0041"), QStringLiteral("\t x \t"),
+                                    QString(QChar(0xD800)) + QStringLiteral("a")}) {
+            const QString written = ConfigurationFile::escapedText(text);
+            QCOMPARE(IniFile::decode(IniFile::encode(written)), written);
+            QCOMPARE(written.trimmed(), written);
+            QCOMPARE(ConfigurationFile::unescapedText(written), text);
+        }
     }
 
     void appendsTheExtensionOnce_data()

@@ -239,8 +239,8 @@ private slots:
         withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) { clickOk(dialog); });
         QCOMPARE(currentRow(grid("DBGridEh2")), 1);
         QCOMPARE(fileRows("uservalve", "id, code, description, euro, kol, id_type, volt, id_code"),
-                 QStringList({QStringLiteral("1|V-1|Распределитель Ду6 24 В|90|NULL|1|24 В|1"),
-                              QStringLiteral("3|V-3|Распределитель Ду6 24 В J|85|NULL|1|24 В|3")}));
+                 QStringList({QStringLiteral("1|V-1|Распределитель Ду6 24 В|90|1|1|24 В|1"),
+                              QStringLiteral("3|V-3|Распределитель Ду6 24 В J|85|1|1|24 В|3")}));
     }
 
     void deletionAndPlateCancelMakeTheFirstRowCurrent()
@@ -334,12 +334,14 @@ private slots:
         withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             QVERIFY(!dialog->findChild<QPushButton *>("SpeedButton1")->isEnabled());
             pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита двухместная"));
+            typeQuantity(dialog, QStringLiteral("1"));
             clickOk(dialog);
         });
         withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Argo"));
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
             pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-3"));
+            typeQuantity(dialog, QStringLiteral("1"));
             clickOk(dialog);
         });
         QCOMPARE(fileRows("userplate", "code"), QStringList{QStringLiteral("SP-2")});
@@ -357,10 +359,12 @@ private slots:
             const int row = plate->dataset()->findRow(QStringLiteral("id"), 5);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                               view->visualRect(view->model()->index(row, plate->dataset()->columnIndex("code"))).center());
+            typeQuantity(dialog, QStringLiteral("1"));
             clickOk(dialog);
         });
-        QCOMPARE(fileRows("userplate"), QStringList{QStringLiteral("5|SP-4B|Плита двойник|46|NULL")});
+        QCOMPARE(fileRows("userplate"), QStringList{QStringLiteral("5|SP-4B|Плита двойник|46|1")});
         withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>("DBEditEh1")->selectAll();
             typeQuantity(dialog, QStringLiteral("4"));
             clickOk(dialog);
         });
@@ -378,12 +382,16 @@ private slots:
             plate->hidePopup();
             typeText(plate->lineEdit(), QStringLiteral("Плита не из каталога"));
             QVERIFY(!ok->isEnabled());
+            typeQuantity(dialog, QStringLiteral("1"));
+            QVERIFY(!ok->isEnabled());
             pick(plate, QStringLiteral("Плита двухместная"));
             QVERIFY(ok->isEnabled());
             clickCancel(dialog);
         });
         withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
             auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
+            QVERIFY(!ok->isEnabled());
+            typeQuantity(dialog, QStringLiteral("1"));
             QVERIFY(!ok->isEnabled());
             pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
             QVERIFY(!ok->isEnabled());
@@ -438,12 +446,13 @@ private slots:
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Duplomatic"));
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh1")->text(), QStringLiteral("220 В"));
             QCOMPARE(inDialog(dialog, "DBLookupComboboxEh3")->text(), QStringLiteral("V-2"));
+            dialog->findChild<QLineEdit *>("DBEditEh1")->selectAll();
             typeQuantity(dialog, QStringLiteral("2"));
             clickOk(dialog);
         });
         QCOMPARE(fileRows("uservalve", "id, code, description, euro, kol, id_type, volt, id_code"),
                  QStringList({QStringLiteral("2|V-2|Распределитель Ду6 220 В|95|2|2|220 В|2"),
-                              QStringLiteral("3|V-3|Распределитель Ду6 24 В J|85|NULL|1|24 В|3")}));
+                              QStringLiteral("3|V-3|Распределитель Ду6 24 В J|85|1|1|24 В|3")}));
 
         // A row whose valve the catalogue no longer has keeps its own values.
         QSqlQuery query(fixture->main()->catalogue()->database());
@@ -453,6 +462,7 @@ private slots:
         userValves->last();
         withRowDialog(*fixture, "SpeedButton6", valveDialog(), [&](QDialog *dialog) {
             QVERIFY(inDialog(dialog, "DBLookupComboboxEh3")->text().isEmpty());
+            dialog->findChild<QLineEdit *>("DBEditEh1")->selectAll();
             typeQuantity(dialog, QStringLiteral("6"));
             clickOk(dialog);
         });
@@ -480,27 +490,108 @@ private slots:
         QVERIFY(fileRows("uservalve").isEmpty());
     }
 
-    void quantityTakesWholeNumbersOnly()
+    // A quantity is a whole number of pieces from 1 to 9 999: other keys are
+    // refused, and ОК stays disabled, with the rule beside the field, until
+    // the field holds one.
+    void quantityTakesWholeNumbersFrom1To9999_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("whole") << "12" << "12" << true;
+        QTest::newRow("letters and separators dropped") << "1x2,5" << "125" << true;
+        QTest::newRow("no sign") << "-3" << "3" << true;
+        QTest::newRow("largest") << "9999" << "9999" << true;
+        QTest::newRow("fifth digit refused") << "12345" << "1234" << true;
+        QTest::newRow("zero") << "0" << "0" << false;
+        QTest::newRow("zeros") << "000" << "000" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+
+    void quantityTakesWholeNumbersFrom1To9999()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, accepted);
+        switchGroup();
+        const QString rule = QStringLiteral("Количество — целое число от 1 до 9\u00A0999");
+        withRowDialog(*fixture, "SpeedButton1", plateDialog(), [&](QDialog *dialog) {
+            auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
+            auto *hint = dialog->findChild<QLabel *>("quantityHint");
+            QVERIFY(hint);
+            pick(inDialog(dialog, "DBLookupComboboxEh2"), QStringLiteral("Плита двухместная"));
+            QVERIFY(!ok->isEnabled());
+            QVERIFY(hint->isVisible());
+            QCOMPARE(hint->text(), rule);
+            typeQuantity(dialog, typed);
+            QCOMPARE(dialog->findChild<QLineEdit *>("DBEditEh1")->text(), shown);
+            QCOMPARE(ok->isEnabled(), accepted);
+            QCOMPARE(hint->isVisible(), !accepted);
+            clickOk(dialog);
+            QCOMPARE(dialog->isVisible(), !accepted);
+            if (!accepted) {
+                // The rule is met once the field holds a valid quantity.
+                dialog->findChild<QLineEdit *>("DBEditEh1")->clear();
+                typeQuantity(dialog, QStringLiteral("2"));
+                QVERIFY(ok->isEnabled());
+                QVERIFY(!hint->isVisible());
+                clickOk(dialog);
+            }
+        });
+        QCOMPARE(fileRows("userplate", "kol"), QStringList{accepted ? QString::number(shown.toInt()) : QStringLiteral("2")});
+
+        // The valve dialog keeps the same rule.
+        withRowDialog(*fixture, "SpeedButton5", valveDialog(), [&](QDialog *dialog) {
+            pick(inDialog(dialog, "DBLookupComboboxEh1"), QStringLiteral("24 В"));
+            pick(inDialog(dialog, "DBLookupComboboxEh3"), QStringLiteral("V-1"));
+            auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
+            QVERIFY(!ok->isEnabled());
+            QCOMPARE(dialog->findChild<QLabel *>("quantityHint")->text(), rule);
+            typeQuantity(dialog, typed);
+            QCOMPARE(ok->isEnabled(), accepted);
+            if (!accepted)
+                clickCancel(dialog);
+            else
+                clickOk(dialog);
+        });
+        QCOMPARE(fileRows("uservalve", "kol"), accepted ? QStringList{QString::number(shown.toInt())} : QStringList());
+    }
+
+    // Esc in the field puts the stored quantity back; a row read from an
+    // older file with no quantity (0) is asked for one when it is edited.
+    void editedRowIsAskedForAValidQuantity()
     {
         switchGroup();
-        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("1x2,5"));
-        addPlate(*fixture, QStringLiteral("Плита трехместная"), QStringLiteral("-3"));
-        addPlate(*fixture, QStringLiteral("Плита промежуточная Ду6"));
-        QCOMPARE(fileRows("userplate", "kol"),
-                 QStringList({QStringLiteral("125"), QStringLiteral("-3"), QStringLiteral("NULL")}));
-
-        selectGridRow(grid("DBGridEh1"), 0);
+        addPlate(*fixture, QStringLiteral("Плита двухместная"), QStringLiteral("125"));
         withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
             auto *quantity = dialog->findChild<QLineEdit *>("DBEditEh1");
-            typeQuantity(dialog, QStringLiteral("9"));
-            QCOMPARE(quantity->text(), QStringLiteral("1259"));
+            quantity->setFocus();
+            quantity->end(false);
+            QTest::keyClick(quantity, Qt::Key_Backspace);
+            QCOMPARE(quantity->text(), QStringLiteral("12"));
             QTest::keyClick(quantity, Qt::Key_Escape);
             QCOMPARE(quantity->text(), QStringLiteral("125"));
             QVERIFY(dialog->isVisible());
-            quantity->clear();
+            clickCancel(dialog);
+        });
+
+        QSqlQuery query(fixture->main()->catalogue()->database());
+        QVERIFY(query.exec(QStringLiteral("UPDATE userplate SET kol = 0")));
+        fixture->main()->catalogue()->dataset(QStringLiteral("userplate"))->requery();
+        withRowDialog(*fixture, "SpeedButton2", plateDialog(), [&](QDialog *dialog) {
+            auto *ok = dialog->findChild<QPushButton *>("SpeedButton1");
+            auto *quantity = dialog->findChild<QLineEdit *>("DBEditEh1");
+            QCOMPARE(quantity->text(), QStringLiteral("0"));
+            QVERIFY(!ok->isEnabled());
+            QCOMPARE(dialog->findChild<QLabel *>("quantityHint")->text(),
+                     QStringLiteral("Количество — целое число от 1 до 9\u00A0999"));
+            QVERIFY(dialog->findChild<QLabel *>("quantityHint")->isVisible());
+            quantity->selectAll();
+            typeQuantity(dialog, QStringLiteral("3"));
+            QVERIFY(ok->isEnabled());
             clickOk(dialog);
         });
-        QCOMPARE(fileRows("userplate", "kol").last(), QStringLiteral("NULL"));
+        QCOMPARE(fileRows("userplate", "kol"), QStringList{QStringLiteral("3")});
     }
 
     void picturesFollowTheFiles()

@@ -134,7 +134,7 @@ class ReportPreviewTest : public QObject
 
 private slots:
     void initTestCase() { kvartson::test::prepareApplication(); }
-    void missingTemplateDoesNothing();
+    void missingTemplateSaysWhichFile();
     void otherEnginesTemplateIsNamed();
     void brokenTemplateIsReported_data();
     void brokenTemplateIsReported();
@@ -154,13 +154,15 @@ private slots:
     void pageSetupOfAnOpenedReportTellsTheUser();
 };
 
-void ReportPreviewTest::missingTemplateDoesNothing()
+void ReportPreviewTest::missingTemplateSaysWhichFile()
 {
     WorkingDirectory dir({}, false);
     MessageBoxWatcher boxes;
     QVERIFY(!previewWith(lines(3), [](ReportPreview *) {}));
-    QTest::qWait(100);
-    QCOMPARE(boxes.texts(), QStringList());
+    QTRY_COMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("Шаблон отчета «%1» не найден: он ищется в папке Reports рабочей папки «%2».")
+                                 .arg(QDir::toNativeSeparators(QDir::current().filePath(templateRelativePath())),
+                                      QDir::toNativeSeparators(QDir::currentPath()))});
 }
 
 void ReportPreviewTest::otherEnginesTemplateIsNamed()

@@ -122,12 +122,18 @@ private:
         QTRY_VERIFY(!dialog->isVisible());
     }
 
+    QLineEdit *discountField() const { return window->findChild<QLineEdit *>(QStringLiteral("Edit1")); }
+    QLabel *discountHint() const { return window->findChild<QLabel *>(QStringLiteral("discountHint")); }
+
+    // Types the text into "Скидка" and ends its editing with Enter.
     void typeDiscount(const QString &text)
     {
-        QLineEdit *discount = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QLineEdit *discount = discountField();
+        discount->setFocus();
         discount->selectAll();
         QTest::keyClick(discount, Qt::Key_Delete);
         typeText(discount, text);
+        QTest::keyClick(discount, Qt::Key_Return);
     }
 
     void started() override
@@ -265,7 +271,9 @@ private slots:
         MessageBoxWatcher boxes;
         for (const QString &text : typed)
             typeDiscount(text);
-        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), fieldShows);
+        QCOMPARE(discountField()->text(), fieldShows);
+        QVERIFY(!discountHint()->isVisible());
+        QCOMPARE(boxes.texts(), QStringList());
         const ReportLine first = stored()[0];
         QCOMPARE(first.cenap, 100.0);
         QCOMPARE(first.cena, cena);
@@ -277,41 +285,65 @@ private slots:
         QCOMPARE(footerSum(), total);
     }
 
-    void minusTypedKeyByKey()
+    // Nothing is repriced, and nothing asked, while the text is being typed:
+    // "-" on the way to "-5", "1" on the way to "15".
+    void discountWaitsForTheEndOfEditing()
     {
         build({line(1, 3, 100.0)});
         MessageBoxWatcher boxes;
-        typeDiscount(QStringLiteral("-5"));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("'-' is not a valid floating point value.")});
-        QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Кварцон")});
+        QLineEdit *discount = discountField();
+        discount->setFocus();
+        discount->selectAll();
+        typeText(discount, QStringLiteral("-"));
+        QVERIFY(!discountHint()->isVisible());
+        typeText(discount, QStringLiteral("5"));
+        discount->selectAll();
+        typeText(discount, QStringLiteral("15"));
         QCOMPARE(stored()[0].cena, 100.0);
-        QCOMPARE(stored()[0].summa, 300.0);
+        QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("100,00"));
+
+        // Leaving the field ends the editing as Enter does.
+        selectRow(0);
+        QVERIFY(!discount->hasFocus());
+        QCOMPARE(stored()[0].cena, 85.0);
+        QCOMPARE(stored()[0].summa, 255.0);
+        QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("85,00"));
+        QCOMPARE(footerSum(), QStringLiteral("255,00"));
+        QCOMPARE(boxes.texts(), QStringList());
     }
 
-    void badDiscountChangesNoLine_data()
+    // What is wrong is said beside the field, no box takes the keyboard, and
+    // the last valid discount stays on every line until a valid one is entered.
+    void badDiscountIsExplainedBesideTheField_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("-") << "-" << "'-' is not a valid floating point value.";
-        QTest::newRow("abc") << "abc" << "'abc' is not a valid floating point value.";
-        QTest::newRow("1,2,3") << "1,2,3" << "'1,2,3' is not a valid floating point value.";
-        QTest::newRow("above 100") << "100,5" << "Скидка не может быть больше 100 %.";
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("-") << "-" << "'-' is not a valid floating point value. Действует скидка 10 %";
+        QTest::newRow("abc") << "abc" << "'abc' is not a valid floating point value. Действует скидка 10 %";
+        QTest::newRow("1,2,3") << "1,2,3" << "'1,2,3' is not a valid floating point value. Действует скидка 10 %";
+        QTest::newRow("above 100") << "150" << "Скидка не может быть больше 100 %. Действует скидка 10 %";
     }
 
-    void badDiscountChangesNoLine()
+    void badDiscountIsExplainedBesideTheField()
     {
         QFETCH(QString, text);
-        QFETCH(QString, message);
+        QFETCH(QString, hint);
         build({line(1, 3, 100.0)});
         typeDiscount(QStringLiteral("10"));
         MessageBoxWatcher boxes;
-        window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(text);
-        QCOMPARE(boxes.texts(), QStringList{message});
+        typeDiscount(text);
+        QCOMPARE(boxes.texts(), QStringList());
+        QVERIFY(discountHint()->isVisible());
+        QCOMPARE(discountHint()->text(), hint);
+        QCOMPARE(discountField()->text(), text);
         QCOMPARE(stored()[0].cena, 90.0);
         QCOMPARE(stored()[0].summa, 270.0);
-        // The grid keeps working.
+        // The next keystrokes go into the field, and a valid text is put in force.
+        QVERIFY(discountField()->hasFocus());
         typeDiscount(QStringLiteral("20"));
+        QVERIFY(!discountHint()->isVisible());
         QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("80,00"));
+        QCOMPARE(stored()[0].summa, 240.0);
     }
 
     void discountRedrawsTheGridOnce()
@@ -319,9 +351,33 @@ private slots:
         build({line(1, 1, 1.0), line(2, 2, 2.0), line(3, 3, 3.0)});
         QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
         QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
-        window->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("50"));
+        typeDiscount(QStringLiteral("50"));
         QCOMPARE(resets.size(), 1);
         QCOMPARE(changes.size(), 0);
+    }
+
+    // A new build opens at the discount the field shows, whatever was typed
+    // before; the lines of the last build never leak into the next.
+    void builtSpecificationOpensDiscounted()
+    {
+        build({line(1, 3, 100.0)});
+        typeDiscount(QStringLiteral("7.5"));
+        typeDiscount(QStringLiteral("abc"));
+        window->reject();
+        auto *command = fixture->find<SpecificationCommand>(QStringLiteral("specificationCommand"));
+        Configuration configuration;
+        configuration.motor = 1;
+        QVERIFY(command->run(configuration));
+        QTRY_VERIFY(window->isVisible());
+        QCOMPARE(discountField()->text(), QStringLiteral("7,5"));
+        QVERIFY(!discountHint()->isVisible());
+        for (const ReportLine &built : stored()) {
+            QCOMPARE(built.cena, Pricing::discounted(built, 7.5).cena);
+            QCOMPARE(built.summa, Pricing::discounted(built, 7.5).summa);
+        }
+        // 80,50 and 2,00 less 7,5 %.
+        QCOMPARE(shown(0, ReportLinesModel::Cena), QStringLiteral("74,46"));
+        QCOMPARE(footerSum(), QStringLiteral("76,31"));
     }
 
     void onlyAddedLinesTakeNumbers()
@@ -385,24 +441,25 @@ private slots:
         QCOMPARE(numbers, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     }
 
-    void editingKeepsTheListPriceUnlessThePriceChanges()
+    // The dialog shows and takes the list price; the line then carries the
+    // discount in force like every other line.
+    void dialogShowsAndTakesTheListPrice()
     {
         build({line(1, 3, 100.0), line(2, 1, 50.0)});
         typeDiscount(QStringLiteral("10"));
 
-        // Unchanged price: the discount still starts from 100.
         selectRow(0);
         click("SpeedButton3");
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit"))->text(), QStringLiteral("90"));
+        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit"))->text(), QStringLiteral("100"));
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("descriptionEdit")), QStringLiteral("Новое описание"));
         clickDialog("okButton");
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(stored()[0].cenap, 100.0);
         QCOMPARE(stored()[0].cena, 90.0);
+        QCOMPARE(stored()[0].summa, 270.0);
         QCOMPARE(stored()[0].description, QStringLiteral("Новое описание"));
 
-        // A changed price is the new list price.
         selectRow(1);
         click("SpeedButton3");
         QTRY_VERIFY(dialog->isVisible());
@@ -410,8 +467,9 @@ private slots:
         clickDialog("okButton");
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(stored()[1].cenap, 60.0);
-        QCOMPARE(stored()[1].cena, 60.0);
-        QCOMPARE(footerSum(), QStringLiteral("330,00"));
+        QCOMPARE(stored()[1].cena, 54.0);
+        QCOMPARE(shown(1, ReportLinesModel::Cena), QStringLiteral("54,00"));
+        QCOMPARE(footerSum(), QStringLiteral("324,00"));
 
         typeDiscount(QStringLiteral("0"));
         QCOMPARE(stored()[0].cena, 100.0);
@@ -419,53 +477,105 @@ private slots:
         QCOMPARE(footerSum(), QStringLiteral("360,00"));
     }
 
-    void addedLineKeepsItsPriceUnderADiscount()
+    // The total does not depend on whether the discount came before or
+    // after the hand-made line.
+    void addedLineIsDiscountedLikeTheOthers_data()
     {
-        build({line(1, 1, 100.0)});
-        typeDiscount(QStringLiteral("10"));
-        addLine(QStringLiteral("Ручная"), QStringLiteral("3"), QStringLiteral("20"));
-        QCOMPARE(stored()[1].cena, 20.0);
-        QCOMPARE(stored()[1].summa, 60.0);
-        QCOMPARE(shown(1, ReportLinesModel::Summa), QStringLiteral("60,00 "));
-        QCOMPARE(footerSum(), QStringLiteral("150,00"));
-        typeDiscount(QStringLiteral("20"));
-        QCOMPARE(stored()[1].cena, 16.0);
+        QTest::addColumn<bool>("discountFirst");
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("discount, then line") << true << true;
+        QTest::newRow("discount typed without Enter, then line") << true << false;
+        QTest::newRow("line, then discount") << false << true;
     }
 
-    void badNumberKeepsTheDialogOpen_data()
+    void addedLineIsDiscountedLikeTheOthers()
+    {
+        QFETCH(bool, discountFirst);
+        QFETCH(bool, enter);
+        build({line(1, 1, 100.0)});
+        if (discountFirst && enter)
+            typeDiscount(QStringLiteral("7,5"));
+        if (!enter) {
+            // The tool buttons take no focus: the click does not end the editing.
+            discountField()->setFocus();
+            discountField()->selectAll();
+            typeText(discountField(), QStringLiteral("7,5"));
+        }
+        addLine(QStringLiteral("Ручная"), QStringLiteral("3"), QStringLiteral("20"));
+        if (!discountFirst)
+            typeDiscount(QStringLiteral("7,5"));
+        QCOMPARE(stored()[1].cenap, 20.0);
+        QCOMPARE(stored()[1].cena, 18.5);
+        QCOMPARE(stored()[1].summa, 55.5);
+        QCOMPARE(footerSum(), QStringLiteral("148,00"));
+    }
+
+    // "OK" waits for a whole quantity from 1 to 9 999 and a price within
+    // ±1 000 000 000 (a credit line may be negative); the hint says which.
+    void okWaitsForAValidQuantityAndPrice_data()
     {
         QTest::addColumn<QString>("kol");
         QTest::addColumn<QString>("price");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty quantity") << "" << "5" << "'' is not a valid floating point value.";
-        QTest::newRow("empty price") << "2" << "" << "'' is not a valid floating point value.";
-        QTest::newRow("lone minus price") << "2" << "-" << "'-' is not a valid floating point value.";
-        QTest::newRow("two separators") << "2" << "1,2,3" << "'1,2,3' is not a valid floating point value.";
+        QTest::addColumn<QString>("quantityHint");
+        QTest::addColumn<QString>("priceHint");
+        const QString quantityRule = QStringLiteral("Количество — целое число от 1 до 9\u00A0999");
+        const QString priceRule =
+            QStringLiteral("Цена — число от -1\u00A0000\u00A0000\u00A0000 до 1\u00A0000\u00A0000\u00A0000");
+        QTest::newRow("valid") << "2" << "5" << "" << "";
+        QTest::newRow("credit line") << "1" << "-1000000000" << "" << "";
+        QTest::newRow("largest") << "9999" << "1e9" << "" << "";
+        QTest::newRow("empty quantity") << "" << "5" << quantityRule << "";
+        QTest::newRow("zero quantity") << "0" << "5" << quantityRule << "";
+        QTest::newRow("empty price") << "2" << "" << "" << priceRule;
+        QTest::newRow("lone minus price") << "2" << "-" << "" << priceRule;
+        QTest::newRow("two separators") << "2" << "1,2,3" << "" << priceRule;
+        QTest::newRow("price too large") << "2" << "1e300" << "" << priceRule;
+        QTest::newRow("credit too large") << "2" << "-1000000000,01" << "" << priceRule;
+        QTest::newRow("both") << "0" << "" << quantityRule << priceRule;
     }
 
-    void badNumberKeepsTheDialogOpen()
+    void okWaitsForAValidQuantityAndPrice()
     {
         QFETCH(QString, kol);
         QFETCH(QString, price);
-        QFETCH(QString, message);
+        QFETCH(QString, quantityHint);
+        QFETCH(QString, priceHint);
         build({line(1, 1, 10.0)});
         click("SpeedButton2");
         QTRY_VERIFY(dialog->isVisible());
         fill(QStringLiteral("Ручная"), QStringLiteral("R"), kol, price);
+        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
+        const bool valid = quantityHint.isEmpty() && priceHint.isEmpty();
+        QCOMPARE(ok->isEnabled(), valid);
+        for (const auto &[name, text] : {std::pair{"quantityHint", quantityHint}, std::pair{"priceHint", priceHint}}) {
+            auto *hint = dialog->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(hint, name);
+            QCOMPARE(hint->isVisible(), !text.isEmpty());
+            if (!text.isEmpty())
+                QCOMPARE(hint->text(), text);
+        }
         MessageBoxWatcher boxes;
         clickDialog("okButton");
-        QTRY_COMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.texts(), QStringList());
+        if (valid) {
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(stored().size(), 2);
+            QCOMPARE(stored()[1].kol, kol.toInt());
+            QCOMPARE(stored()[1].summa, Pricing::lineSum(stored()[1].kol, stored()[1].cenap));
+            return;
+        }
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("descriptionEdit"))->text(), QStringLiteral("Ручная"));
         QCOMPARE(stored().size(), 1);
         QCOMPARE(fixture->main()->nextLineNumber(), 2);
 
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("kolEdit")), QStringLiteral("2"));
         retype(dialog->findChild<QLineEdit *>(QStringLiteral("cenaEdit")), QStringLiteral("5"));
+        QVERIFY(ok->isEnabled());
         clickDialog("okButton");
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(stored().size(), 2);
         QCOMPARE(stored()[1].n, 2);
+        QCOMPARE(stored()[1].summa, 10.0);
         QCOMPARE(fixture->main()->nextLineNumber(), 3);
     }
 
@@ -668,7 +778,8 @@ private slots:
     }
 
     // The print button lays the lines out with the template below the working
-    // directory and shows the preview; without a template it does nothing.
+    // directory and shows the preview; without a template it says which file
+    // it looked for, and where.
     void printButtonOpensThePreviewOfTheLines()
     {
         build({line(1, 3, 100.0), line(2, 1, 12.345)});
@@ -676,9 +787,12 @@ private slots:
         const auto preview = onModal<report::ReportPreview>([](report::ReportPreview *preview) { preview->reject(); });
 
         click("SpeedButton1");
-        QTest::qWait(200);
+        QTRY_COMPARE(boxes.texts(),
+                     QStringList{QStringLiteral("Шаблон отчета «%1» не найден: он ищется в папке Reports рабочей папки «%2».")
+                                     .arg(QDir::toNativeSeparators(QDir::current().filePath(report::templateRelativePath())),
+                                          QDir::toNativeSeparators(QDir::currentPath()))});
         QVERIFY(!preview.seen());
-        QCOMPARE(boxes.texts(), QStringList());
+        boxes.clear();
 
         QDir().mkpath(QStringLiteral("Reports"));
         const QString shipped = QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(QStringLiteral("data/reports/spez.ktpl"));

@@ -248,7 +248,7 @@ class TemplateDesignerTest : public QObject
 
 private slots:
     void initTestCase() { kvartson::test::prepareApplication(); }
-    void menuCommandWithoutTemplateDoesNothing();
+    void menuCommandWithoutTemplateSaysWhichFile();
     void draggedObjectMovesWithUndoAndRedoAndIsSaved();
     void coordinatesAndFontFromThePanelAreSavedAndLaidOut();
     void unknownFieldIsShownInPanelAndPreview();
@@ -264,14 +264,18 @@ private slots:
     void objectsAreDrawnWhereTheReportPrintsThem();
 };
 
-void TemplateDesignerTest::menuCommandWithoutTemplateDoesNothing()
+void TemplateDesignerTest::menuCommandWithoutTemplateSaysWhichFile()
 {
     ProgramFixture program;
     MessageBoxWatcher boxes;
     QVERIFY(program.find<QAction>(QStringLiteral("N17"))->isEnabled());
     QVERIFY(!QFile::exists(templateRelativePath()));
     QVERIFY(!designWith(program, [](TemplateDesigner *) {}));
-    QCOMPARE(boxes.texts(), QStringList());
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Шаблон отчета «%1» не найден: он ищется в папке Reports рабочей папки «%2».")
+                             .arg(QDir::toNativeSeparators(QDir::current().filePath(templateRelativePath())), folder)});
+    QCOMPARE(boxes.titles(), QStringList{QStringLiteral("Кварцон")});
     QVERIFY(!QDir(QStringLiteral("Reports")).exists() || QDir(QStringLiteral("Reports")).isEmpty());
 }
 

@@ -150,8 +150,9 @@ QString configurationFileFault(const QByteArray &bytes)
     if (!writeFile(input, bytes))
         return QStringLiteral("cannot write the input file");
     Configuration read;
+    std::optional<Quote> quote;
     try {
-        read = ConfigurationFile::read(input);
+        read = ConfigurationFile::read(input, &quote);
     } catch (const UserError &) {
         return {};  // not a configuration: refusing it is right
     }
@@ -161,16 +162,21 @@ QString configurationFileFault(const QByteArray &bytes)
     }
 
     // Written to a new file, and over the file it came from (keeping the
-    // lines the writer does not own), it reads back as the same value.
+    // lines the writer does not own), it reads back as the same value, its
+    // quote too.
     const QString fresh = scratchPath(QStringLiteral("fresh.hpk"));
     QFile::remove(fresh);
     for (const QString &path : {fresh, input}) {
-        ConfigurationFile::write(path, read);
-        const Configuration again = ConfigurationFile::read(path);
+        ConfigurationFile::write(path, read, quote);
+        std::optional<Quote> quoteAgain;
+        const Configuration again = ConfigurationFile::read(path, &quoteAgain);
         if (!(again == read))
             return QStringLiteral("read %1\nwritten to %2 it reads %3")
                 .arg(describe(read), path == fresh ? QStringLiteral("a new file") : QStringLiteral("its own file"),
                      describe(again));
+        if (quoteAgain != quote)
+            return QStringLiteral("its quote written to %1 reads back otherwise")
+                .arg(path == fresh ? QStringLiteral("a new file") : QStringLiteral("its own file"));
     }
     return {};
 }

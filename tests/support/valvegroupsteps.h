@@ -22,12 +22,12 @@ void withRowDialog(const ProgramFixture &program, const char *button, const QStr
 void withRowDialog(const ProgramFixture &program, const char *button, QDialog *dialog,
                    const std::function<void(QDialog *)> &steps);
 
-// Adds a subplate row ("SpeedButton1"); an empty quantity is left as the
-// dialog offers it.
-void addPlate(const ProgramFixture &program, const QString &plate, const QString &quantity = {});
+// Adds a subplate row ("SpeedButton1") with its quantity (one piece unless
+// told; ОК takes no row without a quantity).
+void addPlate(const ProgramFixture &program, const QString &plate, const QString &quantity = QStringLiteral("1"));
 // Adds a valve row ("SpeedButton5"): maker, voltage, valve and quantity.
 void addValve(const ProgramFixture &program, const QString &maker, const QString &voltage, const QString &valve,
-              const QString &quantity = {});
+              const QString &quantity = QStringLiteral("1"));
 
 // Steps inside either dialog.
 void typeQuantity(QDialog *dialog, const QString &text);

@@ -1,5 +1,7 @@
 #include "specification/designer/templatedesigner.h"
 
+#include "common/usererror.h"
+
 #include "ui_templatedesigner.h"
 
 #include "common/errorguard.h"
@@ -356,7 +358,7 @@ bool designTemplate(QWidget *parent, const QString &workingDirectory, const repo
 {
     const QString path = QDir(workingDirectory).filePath(report::templateRelativePath());
     if (!QFileInfo::exists(path))
-        return false;
+        throw UserError(report::missingTemplateMessage(workingDirectory));
     TemplateDesigner designer(parent);
     designer.setRows(rows);
     designer.openTemplate(path);

@@ -79,8 +79,8 @@ private:
 
 // "Отчеты" → "Спецификация" and the preview's edit command: opens the
 // template below the working directory in the designer, modally, with the
-// given lines for its preview. Without the template file nothing happens and
-// false is returned.
+// given lines for its preview, and returns true. Without the template file
+// throws UserError naming the file and the folder it is looked for in.
 bool designTemplate(QWidget *parent, const QString &workingDirectory, const report::ReportRows &rows);
 
 } // namespace kvartson::designer

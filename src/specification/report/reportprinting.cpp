@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace kvartson::report {
 
@@ -26,11 +25,8 @@ bool previewSpecification(QWidget *parent, const QString &workingDirectory, cons
     const QDir dir(workingDirectory);
     const QString path = dir.filePath(templateRelativePath());
     if (!QFileInfo::exists(path)) {
-        const QString foreign = foreignTemplateNote(workingDirectory);
-        if (!foreign.isEmpty())
-            QMessageBox::information(parent, QStringLiteral("Кварцон"),
-                                     QStringLiteral("Шаблон отчета «%1» не найден.\n\n%2.")
-                                         .arg(QDir::toNativeSeparators(path), foreign));
+        // A click that shows nothing would look like a dead button.
+        showError(parent, missingTemplateMessage(workingDirectory));
         return false;
     }
     bool shown = false;

@@ -15,8 +15,8 @@ ReportRows toReportRows(const QList<ReportLine> &lines);
 
 // The print button of the specification window: lays the lines out with the
 // template below the working directory and shows the preview modally. Without
-// the template nothing happens; when only the other engine's template lies
-// there, the user is told which file is looked for. A template that cannot be
+// the template the user is told which file is looked for, in which folder, and
+// of the other engine's template when it lies there. A template that cannot be
 // read is reported with its file and fault. Its "edit" command opens the
 // template in the designer and lays out again what the designer saved. True
 // when the preview was shown. circuit is the unit's diagram (SVG) for a
