@@ -67,6 +67,25 @@ QList<WantedIndex> schemaIndexes()
     return indexes;
 }
 
+// The columns the steps of the program's schema add to tables of the first
+// schema, read from the steps as the indexes are: a file recorded at any
+// version, or at none, gets the columns it lacks.
+QList<Migrations::AddedColumn> schemaColumns()
+{
+    static const QList<Migrations::AddedColumn> columns = [] {
+        QList<Migrations::AddedColumn> found;
+        for (int version = 1; version <= Migrations::latestVersion(); ++version) {
+            for (const QString &statement :
+                 SqlScript::statements(Migrations::script(version, Migrations::Engine::SQLite))) {
+                if (const auto added = Migrations::addedColumnOf(statement))
+                    found << *added;
+            }
+        }
+        return found;
+    }();
+    return columns;
+}
+
 QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query = preparedStatement(db, statement);
@@ -146,15 +165,37 @@ QString freeName(const QSqlDatabase &db, const QString &name)
     return candidate;
 }
 
+// The tables of the first schema to which later steps add columns.
+QStringList tablesGainingColumns()
+{
+    QStringList tables;
+    for (const Migrations::AddedColumn &added : schemaColumns()) {
+        if (!tables.contains(added.table))
+            tables << added.table;
+    }
+    return tables;
+}
+
 struct Plan
 {
+    QStringList columnStatements;
+    QStringList addedColumns;  // "column в таблице table"
     QStringList statements;
     QStringList indexedTables;
+
+    bool isEmpty() const { return columnStatements.isEmpty() && statements.isEmpty(); }
 };
 
 Plan plan(const QSqlDatabase &db)
 {
     Plan result;
+    for (const QString &table : tablesGainingColumns()) {
+        for (const QString &definition : missingColumns(db, table)) {
+            // The program's schema's words, never text from the file.
+            result.columnStatements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition);
+            result.addedColumns << QStringLiteral("%1 в таблице %2").arg(definition.section(QLatin1Char(' '), 0, 0), table);
+        }
+    }
     for (const WantedIndex &index : schemaIndexes()) {
         // A table that is a view in the owner's file, or that the file does
         // not have, has nothing to index: what the program reads through the
@@ -185,6 +226,19 @@ QString counted(const QStringList &names, const QString &one, const QString &man
 }
 
 } // namespace
+
+QStringList missingColumns(const QSqlDatabase &db, const QString &table)
+{
+    QStringList definitions;
+    if (kindOf(db, table) != QLatin1String("table"))
+        return definitions;
+    const QStringList present = columnsOf(db, table);
+    for (const Migrations::AddedColumn &added : schemaColumns()) {
+        if (added.table.compare(table, Qt::CaseInsensitive) == 0 && !contains(present, added.column))
+            definitions << added.definition;
+    }
+    return definitions;
+}
 
 void check(const QSqlDatabase &db, const QString &filePath, const QList<Requirement> &required)
 {
@@ -244,10 +298,12 @@ void bringUp(QSqlDatabase db, const QString &filePath, const QList<Requirement> 
     check(db, filePath, required);
     const Plan added = plan(db);
     const bool stepsDue = Migrations::appliedVersion(db) < Migrations::latestVersion();
-    if (added.statements.isEmpty() && !stepsDue)
+    if (added.isEmpty() && !stepsDue)
         return;
 
     QStringList what;
+    if (!added.addedColumns.isEmpty())
+        what << counted(added.addedColumns, QStringLiteral("столбец"), QStringLiteral("столбцы"));
     if (!added.indexedTables.isEmpty())
         what << QStringLiteral("индексы для поиска в %1")
                     .arg(counted(added.indexedTables, QStringLiteral("таблице"), QStringLiteral("таблицах")));
@@ -270,6 +326,10 @@ void bringUp(QSqlDatabase db, const QString &filePath, const QList<Requirement> 
     try {
         beginTransaction(db);
         try {
+            // The columns first: a pending step finds them there and leaves
+            // them be.
+            for (const QString &statement : added.columnStatements)
+                runStatement(db, statement);
             Migrations::applyPending(db);
             for (const QString &statement : added.statements)
                 runStatement(db, statement);

@@ -15,7 +15,8 @@ namespace kvartson {
 // indexes do (SQLite's table_info and index_list).
 //
 // What the program cannot add, a table or a column it reads, refuses the file,
-// naming the file and what is missing. What it can add it adds: the indexes
+// naming the file and what is missing. What it can add it adds: the columns
+// the program's schema adds to its own tables (report.handmade), the indexes
 // of the program's schema, on the tables that have them in the schema and in
 // the file, and the schema's pending steps. Nothing of the owner's is dropped,
 // retyped or redefined: not a column, not a row, not one of the catalogue's
@@ -39,6 +40,11 @@ struct Requirement
     QStringList columns;
     bool keyedByRowId = false;
 };
+
+// The definitions ("handmade INTEGER NOT NULL ...") of the columns the
+// program's schema adds to the file's table and the table lacks; empty for
+// a table the file does not have.
+QStringList missingColumns(const QSqlDatabase &db, const QString &table);
 
 // Throws CatalogueError naming the file and everything the program needs
 // that it lacks; reads only, for a file that must not change.

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlRecord>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void initMigrationsResource()
@@ -122,6 +123,16 @@ int appliedVersion(const QSqlDatabase &db)
     return 0;
 }
 
+std::optional<AddedColumn> addedColumnOf(const QString &statement)
+{
+    static const QRegularExpression add(
+        QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN ((\\w+) .*?);?$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = add.match(statement.simplified());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return AddedColumn{match.captured(1), match.captured(3), match.captured(2)};
+}
+
 QString script(int version, Engine engine)
 {
     const Step step = steps().value(version);
@@ -153,6 +164,9 @@ void applyStep(QSqlDatabase &db, int number, const Step &step, int versionBefore
     }
     statements << SqlScript::statements(script(number, engine));
     for (const QString &statement : std::as_const(statements)) {
+        if (const auto added = addedColumnOf(statement);
+            added && engine == Engine::SQLite && db.record(added->table).contains(added->column))
+            continue;
         if (!query.exec(statement))
             fail(statement);
     }

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace kvartson {
 
 // The catalogue's schema as numbered steps, one source for both engines: the
@@ -38,6 +40,18 @@ constexpr int UpgradeLock = 19287;
 // Throws CatalogueError naming both versions when a catalogue's version is one
 // this program does not know.
 void refuseNewer(int version, const QString &where);
+// The table, column and column definition ("c INTEGER ...") of an
+// "ALTER TABLE t ADD COLUMN c INTEGER ..." statement; empty for any other
+// statement. On SQLite a step's added column that the
+// table has already is left be: a user's file may have it whatever its
+// record says, and SQLite knows no ADD COLUMN IF NOT EXISTS.
+struct AddedColumn
+{
+    QString table;
+    QString column;
+    QString definition;
+};
+std::optional<AddedColumn> addedColumnOf(const QString &statement);
 // Applies every step above the database's version. Throws CatalogueError
 // naming the step and the statement that failed; that step is rolled back.
 // On a server every step goes in one transaction under UpgradeLock, the

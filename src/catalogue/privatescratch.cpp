@@ -1,5 +1,6 @@
 #include "catalogue/privatescratch.h"
 
+#include "catalogue/filebringup.h"
 #include "catalogue/statement.h"
 
 #include <QRegularExpression>
@@ -61,6 +62,10 @@ void shadow(const QSqlDatabase &db)
         const QString created = temporaryDefinition(definition.value(0).toString(), QStringLiteral("TABLE"));
         definition.finish();
         run(db, created);
+        // The program writes its own columns too, which a file never
+        // brought up lacks.
+        for (const QString &definition : FileBringUp::missingColumns(db, table))
+            run(db, QStringLiteral("ALTER TABLE temp.%1 ADD COLUMN %2").arg(table, definition));
         hidden << table;
     }
     // The valve dialog's choice of maker and voltage starts as the file's.

@@ -10,7 +10,9 @@ namespace kvartson {
 // vv_volt) and the specification lines (report). On a connection that must
 // leave the catalogue file as it is (the command line quoting beside a
 // running program), each of them is hidden by a temporary table of the same
-// name and columns, which only that connection sees and which goes with it.
+// name and columns, which only that connection sees and which goes with it;
+// a column the program's schema adds and the file lacks is added to the
+// hiding table alone (see FileBringUp).
 // Views that read one of them are hidden the same way, since a view of the
 // file keeps reading the file's tables. Every statement of the program then
 // runs unchanged on the connection's own rows.

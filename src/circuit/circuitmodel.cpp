@@ -189,8 +189,9 @@ CircuitModel buildCircuit(const QSqlDatabase &db, const Configuration &c, const 
                 continue;
             CircuitElement valve;
             valve.kind = Kind::Valve;
-            valve.code = line->code;
             valve.line = order.lineNumberOf(LineOrigin::Valve, int(row));
+            // A row without a quantity has no line to name: drawn unlabelled.
+            valve.code = valve.line > 0 ? line->code : QString();
             valve.scheme = source.valveScheme(line->id);
             valve.voltage = c.valves[row].voltage;
             valve.actuation = levers.contains(valve.voltage) ? CircuitElement::Actuation::Lever
@@ -216,8 +217,8 @@ CircuitModel buildCircuit(const QSqlDatabase &db, const Configuration &c, const 
                 continue;
             CircuitElement plate;
             plate.kind = Kind::Subplate;
-            plate.code = line->code;
             plate.line = order.lineNumberOf(LineOrigin::Plate, int(row));
+            plate.code = plate.line > 0 ? line->code : QString();
             for (int k = 0; k < std::max(1, c.plates[row].quantity); ++k)
                 plates << plate;
         }

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,16 +237,35 @@ private slots:
         QCOMPARE(texts(fileRows(opened, QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
                  QStringList({"1", "2", "3"}));
 
-        QCOMPARE(definitions(opened), definitions(original));
+        // The specification lines gain the mark of the lines added by hand,
+        // every other definition is the owner's.
+        QStringList openedDefinitions = definitions(opened);
+        QStringList originalDefinitions = definitions(original);
+        const auto reportDefinition = [](QStringList &list) {
+            const qsizetype at = list.indexOf(QRegularExpression(QStringLiteral("^table\\|report\\|.*"),
+                                                                 QRegularExpression::DotMatchesEverythingOption));
+            return at < 0 ? QString() : list.takeAt(at);
+        };
+        const QString reportBefore = reportDefinition(originalDefinitions);
+        const QString reportAfter = reportDefinition(openedDefinitions);
+        QCOMPARE(openedDefinitions, originalDefinitions);
+        QVERIFY2(reportAfter.startsWith(reportBefore.chopped(1)), qPrintable(reportAfter));
+        QVERIFY2(reportAfter.contains(QStringLiteral("handmade INTEGER NOT NULL DEFAULT 0 CHECK (handmade IN (0, 1))")),
+                 qPrintable(reportAfter));
         const QStringList tables = tableNames(original);
         QCOMPARE(tableNames(opened), tables);
         for (const QString &table : tables) {
             if (table == QLatin1String("userplate") || table == QLatin1String("uservalve"))
                 QCOMPARE(tableText(opened, table), QStringList());
-            else
+            else if (table != QLatin1String("report"))
                 QCOMPARE(tableText(opened, table), tableText(original, table));
         }
-        // The old program's lines stay until the next build.
+        // The old program's lines stay until the next build, none of them
+        // marked as made by hand.
+        QCOMPARE(texts(fileRows(opened, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, handmade "
+                                                       "FROM report ORDER BY rowid"))),
+                 QStringList(tableText(original, QStringLiteral("report"))).replaceInStrings(
+                     QRegularExpression(QStringLiteral("$")), QStringLiteral("|0")));
         QCOMPARE(tableText(opened, QStringLiteral("report")).size(), 2);
 
         // A second start adds nothing more.
@@ -310,6 +330,7 @@ private slots:
         QLineEdit *discount = window()->discountField();
         discount->selectAll();
         typeText(discount, QStringLiteral("10"));
+        QTest::keyClick(discount, Qt::Key_Return);
         for (const ReportLine &line : stored()) {
             QCOMPARE(QString::number(line.cena, 'f', 2), QString::number(line.cenap * 0.9, 'f', 2));
             QCOMPARE(QString::number(line.summa, 'f', 2), QString::number(line.cena * line.kol, 'f', 2));
@@ -326,7 +347,10 @@ private slots:
         QCOMPARE(stored().size(), 8);
         QCOMPARE(stored().constLast().code, QStringLiteral("SH-1"));
         QCOMPARE(stored().constLast().n, 8);
-        QCOMPARE(stored().constLast().summa, 9.0);
+        // The price typed is the list price; the line is discounted like the others.
+        QCOMPARE(stored().constLast().cenap, 4.5);
+        QCOMPARE(QString::number(stored().constLast().summa, 'f', 2), QStringLiteral("8.10"));
+        QVERIFY(stored().constLast().handmade);
 
         // The grid is on the new, last line: edit the one above it.
         QTest::keyClick(window()->grid(), Qt::Key_Up);
@@ -393,6 +417,67 @@ private slots:
         QCOMPARE(list("DBLookupComboboxEh2")->text(), QStringLiteral("АИР71А4 0,55 кВт 1400"));
         build();
         QCOMPARE(codesOf(stored()), wholeUnitCodes);
+    }
+
+    // A quote made on the users' catalogue, a discount and a line added by
+    // hand, is saved with its configuration; opened again after other work,
+    // the first "Спецификация" gives back the same lines at the same prices.
+    void quoteWithAHandMadeLineSavedAndOpened()
+    {
+        ConfigurationCommands *commands = fixture->main()->configurationCommands();
+        const QString unit = QDir::current().filePath(QStringLiteral("unit.hpk"));
+        ConfigurationFile::write(unit, wholeUnit());
+        MessageBoxWatcher boxes;
+        commands->openFile(unit);
+        build();
+        QLineEdit *discount = window()->discountField();
+        discount->setFocus();
+        discount->selectAll();
+        typeText(discount, QStringLiteral("7,5"));
+        QTest::keyClick(discount, Qt::Key_Return);
+        clickIn(window(), "SpeedButton2");
+        QTRY_VERIFY(lineDialog()->isVisible());
+        retype(lineDialog()->descriptionField(), QStringLiteral("Шланг РВД Ø12"));
+        retype(lineDialog()->codeField(), QStringLiteral("HS-12"));
+        retype(lineDialog()->quantityField(), QStringLiteral("2"));
+        retype(lineDialog()->priceField(), QStringLiteral("38,4"));
+        clickIn(lineDialog(), "okButton");
+        QTRY_VERIFY(!lineDialog()->isVisible());
+        const QList<ReportLine> made = stored();
+        QCOMPARE(codesOf(made), wholeUnitCodes + QStringList{"HS-12"});
+        QCOMPARE(made.constLast().cena, 35.52);
+        // The mark is in the owner's file, on the line made by hand alone.
+        QStringList marks(wholeUnitCodes.size(), QStringLiteral("0"));
+        marks << QStringLiteral("1");
+        QCOMPARE(texts(fileRows(fixture->cataloguePath(), QStringLiteral("SELECT handmade FROM report ORDER BY rowid"))),
+                 marks);
+        window()->close();
+        commands->saveAs(QDir::current().filePath(QStringLiteral("quoted")));
+
+        // Other work: another motor, a build without the line, no discount.
+        pick(list("DBLookupComboboxEh2"), QStringLiteral("АИР80В4 1,5 кВт 1400"));
+        build();
+        discount->setFocus();
+        discount->selectAll();
+        typeText(discount, QStringLiteral("0"));
+        QTest::keyClick(discount, Qt::Key_Return);
+        QVERIFY(!codesOf(stored()).contains(QStringLiteral("HS-12")));
+        window()->close();
+
+        commands->openFile(QDir::current().filePath(QStringLiteral("quoted.hpk")));
+        build();
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(window()->discountField()->text(), QStringLiteral("7,5"));
+        const QList<ReportLine> reopened = stored();
+        QCOMPARE(reopened.size(), made.size());
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            QCOMPARE(reopened.at(i).description, made.at(i).description);
+            QCOMPARE(reopened.at(i).code, made.at(i).code);
+            QCOMPARE(reopened.at(i).kol, made.at(i).kol);
+            QCOMPARE(reopened.at(i).cena, made.at(i).cena);
+            QCOMPARE(reopened.at(i).summa, made.at(i).summa);
+            QCOMPARE(reopened.at(i).handmade, made.at(i).handmade);
+        }
     }
 
     // The editor opens the owner's tables, the plates' own table behind the
@@ -476,22 +561,46 @@ private slots:
     }
 
     // A file that an older build of this program opened is recorded at the
-    // latest version without the indexes: it is brought up all the same,
-    // and its specification works.
+    // latest version it knew without the indexes or the columns added since:
+    // it is brought up all the same by what it has, and its specification
+    // works, with a line made by hand.
+    void fileAnOlderBuildRecordedIsBroughtUp_data()
+    {
+        const QString record = QStringLiteral(
+            "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL);\n"
+            "INSERT INTO schema_migrations (version, name) VALUES (1, 'schema'), (2, 'session_lists')");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("recorded before the mark of hand-made lines") << record + QStringLiteral(";\n");
+        QTest::newRow("recorded at the latest version, without the mark")
+            << record + QStringLiteral(", (3, 'handmade_lines');\n");
+        QTest::newRow("the mark the owner added, no record")
+            << QStringLiteral("ALTER TABLE report ADD COLUMN handmade INTEGER NOT NULL DEFAULT 0;\n");
+    }
+
     void fileAnOlderBuildRecordedIsBroughtUp()
     {
+        QFETCH(QString, sql);
         fixture.reset();
-        fixture = std::make_unique<ProgramFixture>(ExistingUserCatalogue{QStringLiteral(
-            "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT NULL);\n"
-            "INSERT INTO schema_migrations (version, name) VALUES (1, 'schema'), (2, 'session_lists');\n")});
+        fixture = std::make_unique<ProgramFixture>(ExistingUserCatalogue{sql});
         QVERIFY(fixture->activate());
         QVERIFY(indexNames(fixture->cataloguePath()).contains(QStringLiteral("motor_by_type")));
         QCOMPARE(texts(fileRows(fixture->cataloguePath(),
                                 QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
                  QStringList({"1", "2", "3"}));
+        QCOMPARE(texts(fileRows(fixture->cataloguePath(),
+                                QStringLiteral("SELECT count(*) FROM pragma_table_info('report') WHERE name = 'handmade'"))),
+                 QStringList{"1"});
         QStringList messages;
         QCOMPARE(build(&messages).size(), 7);
         QCOMPARE(messages, QStringList());
+        clickIn(window(), "SpeedButton2");
+        QTRY_VERIFY(lineDialog()->isVisible());
+        retype(lineDialog()->descriptionField(), QStringLiteral("Шланг"));
+        retype(lineDialog()->priceField(), QStringLiteral("4,5"));
+        clickIn(lineDialog(), "okButton");
+        QTRY_VERIFY(!lineDialog()->isVisible());
+        QCOMPARE(texts(fileRows(fixture->cataloguePath(), QStringLiteral("SELECT handmade FROM report ORDER BY rowid"))),
+                 QStringList({"0", "0", "0", "0", "0", "0", "0", "1"}));
     }
 
     // An index of the owner's own that serves the same reads is enough; a

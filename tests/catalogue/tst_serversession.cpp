@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kvartson;
@@ -97,11 +98,20 @@ Configuration secondConfiguration()
 
 // Builds the configuration as the program does: its lists into the scratch
 // tables, then the specification lines.
-QList<ReportLine> build(const Catalogue &catalogue, const Configuration &configuration)
+QList<ReportLine> build(const Catalogue &catalogue, const Configuration &configuration, const Quote *quote = nullptr)
 {
     ConfigurationRows(catalogue.database()).replaceAll(configuration.plates, configuration.valves);
-    SpecificationBuilder(catalogue.database()).build(configuration);
+    SpecificationBuilder(catalogue.database()).build(configuration, quote);
     return ReportLines(catalogue.database()).all();
+}
+
+// A quote saved with the first configuration: a line the user added by hand.
+Quote firstQuote()
+{
+    Quote quote;
+    quote.discount = 7.5;
+    quote.lines = {{QStringLiteral("Шланг РВД Ø12"), QStringLiteral("HS-12"), 2, 38.4}};
+    return quote;
 }
 
 QList<QVariantList> sessionRows(const QString &table, const ServerDatabase &database)
@@ -150,12 +160,17 @@ private slots:
         // The file's lists stay behind: every session starts empty.
         QVERIFY(listsOf(*first).isEmpty());
 
-        const QList<ReportLine> firstLines = build(*first, firstConfiguration());
+        const Quote quote = firstQuote();
+        const QList<ReportLine> firstLines = build(*first, firstConfiguration(), &quote);
         const QList<ReportLine> secondLines = build(*second, secondConfiguration());
+        // The hand-made line keeps its mark through the session's view.
+        QVERIFY(firstLines.constLast().handmade && firstLines.constLast().code == QLatin1String("HS-12"));
+        QCOMPARE(std::count_if(firstLines.cbegin(), firstLines.cend(), [](const ReportLine &l) { return l.handmade; }), 1);
+        QVERIFY(std::none_of(secondLines.cbegin(), secondLines.cend(), [](const ReportLine &l) { return l.handmade; }));
 
         // The same builds on the file give the same lines.
         TestCatalogue file;
-        QCOMPARE(firstLines, build(file, firstConfiguration()));
+        QCOMPARE(firstLines, build(file, firstConfiguration(), &quote));
         const QStringList firstOnFile = listsOf(file);
         QCOMPARE(secondLines, build(file, secondConfiguration()));
         const QStringList secondOnFile = listsOf(file);

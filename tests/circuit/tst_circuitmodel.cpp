@@ -223,6 +223,16 @@ private slots:
                    QStringLiteral("ReturnPipe RP-12-05")}
             << QStringList();
 
+        // Rows an older file holds without a quantity give no specification
+        // line: the stack still carries them, unlabelled.
+        QTest::newRow("rows without a quantity")
+            << withStack({{valveE24, 0, volts24}, {valveD24, 1, volts24}}, {{subplate2, 0}})
+            << power + QStringList {QStringLiteral("ReliefValve"), QStringLiteral("Valve #1 E solenoid [24 В DC]"),
+                                    QStringLiteral("Subplate"),
+                                    QStringLiteral("Valve HT-DS3-TA-24DC #2 D solenoid [24 В DC]"),
+                                    QStringLiteral("EndPlate"), QStringLiteral("ReturnPipe RP-12-05")}
+            << QStringList();
+
         QTest::newRow("unknown scheme code") << withStack({{valveUnknown, 1, volts24}, {valveE24, 1, volts24}})
             << power + QStringList {QStringLiteral("ReliefValve"),
                                     QStringLiteral("Valve HT-DS3-Q-24DC #1 Q solenoid [24 В DC]"),
