@@ -80,6 +80,11 @@ void LineDialog::start(const ReportLine &line, Store store)
     // until the line is done.
     setWindowModality(Qt::ApplicationModal);
     show();
+    // Showing selects the description as a Tab would, its cursor at the end,
+    // which scrolls a long one to its tail; selected from the end back, it
+    // is still replaced by typing and shows its beginning.
+    const int length = int(m_ui->descriptionEdit->text().size());
+    m_ui->descriptionEdit->setSelection(length, -length);
 }
 
 ReportLine LineDialog::filledLine() const

@@ -89,6 +89,16 @@ void choosePlatesAndValves(ProgramFixture &program)
     commands->saveAs(QDir(program.workingDirectory()).filePath(QStringLiteral("unit.hpk")));
 }
 
+// A field's text replaced as a user types it, ended with Enter.
+void retyped(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 // A dialog that a button opens with its own event loop, pictured from inside it.
 void pictureModal(const QString &objectName, const QString &name, const std::function<void()> &open)
 {
@@ -134,13 +144,22 @@ void pictureSpecification(ProgramFixture &program)
         std::fprintf(stderr, "f_report did not open\n");
         return;
     }
-    child<QLineEdit>(window, "Edit1")->setText(QStringLiteral("7,5"));
+    QLineEdit *discount = child<QLineEdit>(window, "Edit1");
+    retyped(discount, QStringLiteral("7,5"));
     save(window, QStringLiteral("f_report"));
+    // A discount out of range: the rule beside the field, 7,5 % still in force.
+    retyped(discount, QStringLiteral("150"));
+    save(window, QStringLiteral("f_report-bad-discount"));
+    retyped(discount, QStringLiteral("7,5"));
 
     child<QToolButton>(window, "SpeedButton3")->click();
     QDialog *line = program.program().window("f_ad");
     if (QTest::qWaitForWindowExposed(line)) {
         save(line, QStringLiteral("f_ad"));
+        // A quantity and a price out of range: both rules shown, ОК disabled.
+        retyped(child<QLineEdit>(line, "kolEdit"), QStringLiteral("0"));
+        retyped(child<QLineEdit>(line, "cenaEdit"), QStringLiteral("1e300"));
+        save(line, QStringLiteral("f_ad-bad-quantity"));
         line->reject();
     }
     {
@@ -195,6 +214,22 @@ int main(int argc, char *argv[])
                  [&] { child<QToolButton>(valves, "SpeedButton1")->click(); });
     pictureModal(QStringLiteral("f_uservalve"), QStringLiteral("f_uservalve"),
                  [&] { child<QToolButton>(valves, "SpeedButton5")->click(); });
+    // The same with a quantity no line may have: the rule beside the field.
+    for (const char *dialog : {"f_userplate", "f_uservalve"}) {
+        const QString name = QLatin1String(dialog);
+        const auto steps = onModal<QDialog>(
+            [&](QDialog *window) {
+                auto *quantity = child<QLineEdit>(window, "DBEditEh1");
+                quantity->setFocus();
+                quantity->selectAll();
+                QTest::keyClick(quantity, Qt::Key_Delete);
+                QTest::keyClicks(quantity, QStringLiteral("0"));
+                save(window, name + QStringLiteral("-bad-quantity"));
+                window->reject();
+            },
+            {.objectName = name});
+        child<QToolButton>(valves, name == QLatin1String("f_userplate") ? "SpeedButton1" : "SpeedButton5")->click();
+    }
 
     pictureModal(QStringLiteral("f_circuit"), QStringLiteral("f_circuit"),
                  [&] { program.find<QToolButton>(QStringLiteral("SpeedButtonCircuit"))->click(); });
