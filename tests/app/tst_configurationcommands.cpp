@@ -260,6 +260,7 @@ private slots:
         QVERIFY(built > 0);
         closeSpecification();
         fixture->main()->configurationCommands()->saveAs(path("unit"));
+        QVERIFY(!fixture->main()->configurationCommands()->isModified());
         const QByteArray section = "[quote]\r\ndiscount=7.5\r\ncount=2\r\n"
             + IniFile::encode(QStringLiteral("d1=Шланг РВД \\u00D812, 1 м\\u00B3\r\nc1=HS-12\r\nk1=2\r\np1=38.4\r\n"
                                              "d2=Скидка по договору\r\nc2=\r\nk2=1\r\np2=-150\r\n"));
@@ -272,11 +273,18 @@ private slots:
         closeSpecification();
 
         MessageBoxWatcher boxes;
-        fixture->main()->configurationCommands()->openFile(path("unit.hpk"));
+        ConfigurationCommands *commands = fixture->main()->configurationCommands();
+        commands->openFile(path("unit.hpk"));
+        QVERIFY(!commands->isModified());
         // Saved again before a build: the opened quote is what is saved.
-        fixture->main()->configurationCommands()->saveAs(path("again"));
+        commands->saveAs(path("again"));
         QVERIFY(bytesOf(path("again.hpk")).endsWith(section));
+        QVERIFY(!commands->isModified());
+        commands->openFile(path("unit.hpk"));
         build();
+        // The quote put on the lines changes nothing of the page.
+        QTRY_VERIFY(!fixture->main()->windowTitle().endsWith(QLatin1Char('*')));
+        QVERIFY(!commands->isModified());
         QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(specificationWindow()->discountField()->text(), QStringLiteral("7,5"));
         QCOMPARE(shown(lines()), shown(made));
@@ -289,6 +297,55 @@ private slots:
         build();
         QCOMPARE(lines().size(), built);
         QCOMPARE(specificationWindow()->discountField()->text(), QStringLiteral("7,5"));
+        closeSpecification();
+    }
+
+    // A quote waits for the first build after its file is opened only while
+    // that file is the page's: "Новая" and opening another file drop it.
+    void aWaitingQuoteGoesWithItsFile()
+    {
+        ConfigurationCommands *commands = fixture->main()->configurationCommands();
+        build();
+        typeDiscount(QStringLiteral("5"));
+        addLine(QStringLiteral("Ручная"), QStringLiteral("R-1"), QStringLiteral("3"), QStringLiteral("10"));
+        const int built = int(lines().size()) - 1;
+        closeSpecification();
+        commands->saveAs(path("quoted"));
+        commands->saveAs(path("plain"));
+        ConfigurationFile::write(path("other.hpk"), ConfigurationFile::read(path("plain.hpk")));
+
+        const auto handMade = [this] {
+            int count = 0;
+            for (const ReportLine &line : lines())
+                count += line.handmade ? 1 : 0;
+            return count;
+        };
+        // "Новая" after the opening: the page as at start, no line of the file.
+        commands->openFile(path("quoted.hpk"));
+        commands->newConfiguration();
+        QVERIFY(!commands->isModified());
+        QCOMPARE(commands->currentFile(), QString());
+        build();
+        QCOMPARE(handMade(), 0);
+        closeSpecification();
+        commands->saveAs(path("new"));
+        QVERIFY(!bytesOf(path("new.hpk")).contains("R-1"));
+
+        // Another file opened after it: its own (missing) quote is the one.
+        commands->openFile(path("quoted.hpk"));
+        commands->openFile(path("other.hpk"));
+        build();
+        QCOMPARE(handMade(), 0);
+        QCOMPARE(lines().size(), built);
+        closeSpecification();
+
+        // Opened last, the file's quote comes back.
+        commands->openFile(path("quoted.hpk"));
+        build();
+        QCOMPARE(handMade(), 1);
+        QCOMPARE(lines().constLast().code, QStringLiteral("R-1"));
+        QCOMPARE(specificationWindow()->discountField()->text(), QStringLiteral("5"));
+        QVERIFY(!commands->isModified());
         closeSpecification();
     }
 
