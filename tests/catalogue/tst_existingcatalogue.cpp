@@ -235,7 +235,7 @@ private slots:
         QVERIFY(indexNames(opened).contains(QStringLiteral("motor_by_type")));
         QVERIFY(indexNames(opened).contains(QStringLiteral("valveall_by_maker")));
         QCOMPARE(texts(fileRows(opened, QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
-                 QStringList({"1", "2", "3"}));
+                 QStringList({"1", "2", "3", "4"}));
 
         // The specification lines gain the mark of the lines added by hand,
         // every other definition is the owner's.
@@ -572,7 +572,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("recorded before the mark of hand-made lines") << record + QStringLiteral(";\n");
         QTest::newRow("recorded at the latest version, without the mark")
-            << record + QStringLiteral(", (3, 'handmade_lines');\n");
+            << record + QStringLiteral(", (3, 'row_owners'), (4, 'handmade_lines');\n");
         QTest::newRow("the mark the owner added, no record")
             << QStringLiteral("ALTER TABLE report ADD COLUMN handmade INTEGER NOT NULL DEFAULT 0;\n");
     }
@@ -586,7 +586,7 @@ private slots:
         QVERIFY(indexNames(fixture->cataloguePath()).contains(QStringLiteral("motor_by_type")));
         QCOMPARE(texts(fileRows(fixture->cataloguePath(),
                                 QStringLiteral("SELECT version FROM schema_migrations ORDER BY version"))),
-                 QStringList({"1", "2", "3"}));
+                 QStringList({"1", "2", "3", "4"}));
         QCOMPARE(texts(fileRows(fixture->cataloguePath(),
                                 QStringLiteral("SELECT count(*) FROM pragma_table_info('report') WHERE name = 'handmade'"))),
                  QStringList{"1"});
