@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
 
     TableReporter table(tableRows());
     benchmark::RunSpecifiedBenchmarks(&table);
+    printRoundTrips();
     shutDownMeasures();
     benchmark::Shutdown();
     return 0;

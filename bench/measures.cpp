@@ -42,6 +42,7 @@ QString g_self;
 struct Running
 {
     QString folder;
+    QString catalogueOption;
     std::unique_ptr<Program> program;
 };
 
@@ -53,13 +54,13 @@ Running &running()
 
 } // namespace
 
-MainWindow *programIn(const QString &folder)
+MainWindow *programIn(const QString &folder, const QString &catalogueOption)
 {
     Running &current = running();
-    if (current.folder != folder || !current.program) {
+    if (current.folder != folder || current.catalogueOption != catalogueOption || !current.program) {
         current.program.reset();
         QDir::setCurrent(folder);
-        current.program = std::make_unique<Program>();
+        current.program = std::make_unique<Program>(catalogueOption);
         current.program->start();
         MainWindow *main = current.program->mainWindow();
         if (!QTest::qWaitForWindowExposed(main))
@@ -68,6 +69,7 @@ MainWindow *programIn(const QString &folder)
         if (!QTest::qWaitForWindowActive(main))
             qWarning("main window not active");
         current.folder = folder;
+        current.catalogueOption = catalogueOption;
     }
     return current.program->mainWindow();
 }
@@ -342,6 +344,9 @@ void registerMeasures(const BenchFolders &folders, const QString &self)
 
     // 4.-7. The specification, the configuration files and the exports.
     registerWorkMeasures(folders);
+
+    // 9. Round trips to a catalogue server.
+    registerRoundTripMeasures(folders);
 }
 
 void shutDownMeasures()

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace kvartson {
+struct Configuration;
 class MainWindow;
 class Program;
 }
@@ -42,7 +43,9 @@ std::vector<TableReporter::Row> tableRows();
 // What the measure files share: the program running in a folder (started
 // there on first use and kept while measures on that folder run), a timed
 // step, and registering one measure with its repetitions.
-kvartson::MainWindow *programIn(const QString &folder);
+// catalogueOption is the command line's --catalogue (a server's URL), empty
+// for the folder's own file.
+kvartson::MainWindow *programIn(const QString &folder, const QString &catalogueOption = {});
 kvartson::Program *runningProgram();
 double timed(const std::function<void()> &step);
 using Measure = std::function<void(benchmark::State &)>;
@@ -54,3 +57,15 @@ benchmark::internal::Benchmark *add(const std::string &name, const QString &fold
 // floor where it has one.
 void registerWorkMeasures(const BenchFolders &folders);
 std::vector<TableReporter::Row> workTableRows();
+
+// What a unit's measures start from: every box of the first page ticked and
+// every list set, then the page's configuration with the given number of
+// plate and valve rows from the catalogue.
+void chooseEverything(kvartson::MainWindow *main);
+kvartson::Configuration fullConfiguration(kvartson::MainWindow *main, int plates, int valves);
+
+// The round trips each action makes to a catalogue server, on server copies
+// of the demo catalogue and of a large one; printed as a table of their own
+// by printRoundTrips() once the measures have run.
+void registerRoundTripMeasures(const BenchFolders &folders);
+void printRoundTrips();

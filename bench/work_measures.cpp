@@ -92,6 +92,8 @@ QList<int> idsOf(const QSqlDatabase &db, const QString &table)
     return ids;
 }
 
+} // namespace
+
 // Every box of the first page ticked and every list that shows no choice set
 // to its first row, as a user completes a unit; twice, since a box or a
 // choice opens further lists.
@@ -131,6 +133,8 @@ Configuration fullConfiguration(MainWindow *main, int plates, int valves)
         configuration.valves.append({valveIds.at(i % valveIds.size()), 1 + i % 2, QStringLiteral("24")});
     return configuration;
 }
+
+namespace {
 
 // The page showing a full configuration with these plate and valve rows,
 // applied as opening a file applies it.

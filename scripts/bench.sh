@@ -39,6 +39,17 @@ for rows in 20000 100000; do
     fi
 done
 
+# The round-trip counts need a catalogue server: KVARTSON_BENCH_PG_URL's, or
+# a private one started here for the run when PostgreSQL is installed;
+# without either that group says it was skipped.
+if [ -z "${KVARTSON_BENCH_PG_URL:-}" ] && [ -x /usr/lib/postgresql/15/bin/initdb ]; then
+    cluster="$(mktemp -d)"
+    trap 'scripts/pg-cluster.sh stop "$cluster" || true; rm -rf "$cluster"' EXIT
+    if url="$(scripts/pg-cluster.sh start "$cluster")"; then
+        export KVARTSON_BENCH_PG_URL="$url"
+    fi
+fi
+
 export QT_QPA_PLATFORM="offscreen:configfile=$root/tests/support/offscreen.json"
 export KVARTSON_BENCH_DIR="$out"
 "$out/bench/kvartson_bench" "${args[@]}"
