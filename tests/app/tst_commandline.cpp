@@ -10,6 +10,7 @@
 #include "support/programfixture.h"
 #include "support/testserver.h"
 #include "support/rtftext.h"
+#include "support/testcatalogue.h"
 #include "support/testfiles.h"
 #include "version.h"
 
@@ -219,32 +220,6 @@ class CommandLineTest : public QObject
         return run(arguments, fixture->workingDirectory(), locale);
     }
 
-    // A unit whose every group gives lines: drive with starter-free motor,
-    // unloading with a coil, tank, filter, coupling, accessories and a stack.
-    static Configuration fullUnit()
-    {
-        Configuration c;
-        c.motorType = 1;
-        c.motor = 1;
-        c.pumpGroup = 1;
-        c.pump = 1;
-        c.unloading = true;
-        c.reliefValve = 2;
-        c.coil = 1;
-        c.tankType = 1;
-        c.tank = 1;
-        c.suctionFilter = true;
-        c.coupling = 2;
-        c.throttle = {true, 1};
-        c.feet = true;
-        c.fillerCap = {true, 1};
-        c.gauge = {true, 17};
-        c.valvesAndPlates = true;
-        c.plates = {{7, 2}};
-        c.valves = {{1, 3, QStringLiteral("24 В")}};
-        return c;
-    }
-
     QString writeConfiguration(const QString &name, const Configuration &configuration) const
     {
         const QString file = path(name);
@@ -372,7 +347,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, argument);
         QFETCH(QString, locale);
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const QList<ReportLine> window = windowLines(unit, typed);
         // Every group of the page gives its lines.
         QStringList codes;
@@ -420,7 +395,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, output);
         QFETCH(QString, discount);
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const QList<ReportLine> lines = windowLines(unit, QString(discount).replace(QLatin1Char(','), QLatin1Char('.')));
         QVERIFY(!lines.isEmpty());
         const double total = totalOf(lines);
@@ -519,7 +494,7 @@ private slots:
         report::ReportTemplate shortPages = report::ReportTemplate::load(path(report::templateRelativePath()));
         shortPages.page.size.setHeight(110);
         shortPages.save(path(report::templateRelativePath()));
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const Run run = runHere({QStringLiteral("--specification"), unit, QStringLiteral("--output"),
                                  QStringLiteral("quote.jpg")});
         QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -551,13 +526,13 @@ private slots:
         std::unique_ptr<ServerLogin> login;
         if (asUser)
             login = std::make_unique<ServerLogin>(server, ServerRights::Role::User);
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const QList<ReportLine> window = windowLines(unit, QString());
         QTemporaryDir work;
         copyWorkingDirectory(fixture->workingDirectory(), work.path());
         const QDir dir(work.path());
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Data/data.sqlite"))));
-        ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), fullUnit());
+        ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), wholeUnit());
         const Run run = CommandLineTest::run({QStringLiteral("--specification"), QStringLiteral("unit.hpk"),
                                               QStringLiteral("--output"), QStringLiteral("quote.csv"),
                                               QStringLiteral("--catalogue"),
@@ -633,7 +608,7 @@ private slots:
         QTemporaryDir work;
         copyWorkingDirectory(fixture->workingDirectory(), work.path());
         const QDir dir(work.path());
-        ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), fullUnit());
+        ConfigurationFile::write(dir.filePath(QStringLiteral("unit.hpk")), wholeUnit());
         if (breakage == QLatin1String("configuration"))
             writeBytes(dir.filePath(QStringLiteral("unit.hpk")), "Коммерческое предложение\r\n");
         else if (breakage == QLatin1String("no catalogue"))
@@ -665,7 +640,7 @@ private slots:
 
     void entriesTheCatalogueLacksAreSkippedAndListed()
     {
-        Configuration unit = fullUnit();
+        Configuration unit = wholeUnit();
         unit.motor = 999;
         unit.plates = {{7, 2}, {998, 1}};
         const QString file = writeConfiguration(QStringLiteral("old.hpk"), unit);
@@ -687,7 +662,7 @@ private slots:
     // named on standard error and drawn all the same.
     void circuitAloneAndBesideTheQuote()
     {
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const Run alone = runHere({QStringLiteral("--specification"), unit, QStringLiteral("--circuit"),
                                    QStringLiteral("unit.svg")});
         QVERIFY2(alone.status == 0, qPrintable(alone.err));
@@ -747,7 +722,7 @@ private slots:
 
         const QString catalogue = fixture->cataloguePath();
         // Two runs at once, each with its own unit and discount.
-        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), fullUnit());
+        const QString unit = writeConfiguration(QStringLiteral("unit.hpk"), wholeUnit());
         const QList<ReportLine> expectedFull = windowLines(unit, QStringLiteral("5"));
         const QList<ReportLine> expectedSmall = windowLines(windowUnit, QString());
         const QByteArray bytesAfterWindow = bytesOf(catalogue);

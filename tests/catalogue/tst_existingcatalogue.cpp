@@ -113,32 +113,6 @@ QString shippedTemplate()
     return QDir(qEnvironmentVariable("KVARTSON_SOURCE_DIR")).filePath(QStringLiteral("data/reports/spez.ktpl"));
 }
 
-// The unit a user puts together on the page of the tests below: every group
-// of the page gives lines.
-Configuration wholeUnit()
-{
-    Configuration c;
-    c.motorType = 1;
-    c.motor = 1;
-    c.pumpGroup = 1;
-    c.pump = 1;
-    c.unloading = true;
-    c.reliefValve = 2;
-    c.coil = 1;
-    c.tankType = 1;
-    c.tank = 1;
-    c.suctionFilter = true;
-    c.coupling = 2;
-    c.throttle = {true, 1};
-    c.feet = true;
-    c.fillerCap = {true, 1};
-    c.gauge = {true, 17};
-    c.valvesAndPlates = true;
-    c.plates = {{7, 2}};
-    c.valves = {{1, 3, QStringLiteral("24 В")}};
-    return c;
-}
-
 const QStringList wholeUnitCodes{"M-055", "P-42", "B1-1", "RV-1", "C-24", "S-24", "T-10", "SF-1", "TU.12x1,5",
                                  "AD-2", "CP-1B", "A01-1", "SP-1", "V-1", "F-1", "BR-1", "PL-1", "G-1", "MN-17",
                                  "AD-1", "AD-3"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "common/configuration.h"
 #include "support/programfixture.h"
 
 #include <QList>
@@ -26,5 +27,10 @@ public:
 // Every row a statement gives, each as its column values; a statement that
 // fails stops the test process, naming the statement.
 QList<QVariantList> rowsOf(const QSqlDatabase &db, const QString &statement);
+
+// A unit of the test catalogues in which every group of the page gives lines:
+// a drive with a starter-free motor, unloading with a coil, tank, filter,
+// coupling, accessories and a stack of plates and valves.
+Configuration wholeUnit();
 
 } // namespace kvartson::test
