@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolBar>
 
@@ -105,19 +106,27 @@ CatalogueGrid *CatalogueEditor::grid() const
 void CatalogueEditor::setUpColumns()
 {
     QHeaderView *header = m_ui->DBGridEh1->horizontalHeader();
-    // A column the user moved or resized stays so for the rest of the run.
-    if (!m_headerState.isEmpty() && header->restoreState(m_headerState))
-        return;
     header->setDefaultSectionSize(64);
     const auto &columns = EditorTableModel::columns();
-    for (int column = 0; column < EditorTableModel::ColumnCount; ++column) {
-        // The widths were chosen for a narrower font than most platforms
-        // have: a title never gets clipped.
+    // The widths were chosen for a narrower font than most platforms have: a
+    // title never gets clipped.
+    const auto givenWidth = [&](int column) {
         const int width = columns[column].width > 0 ? columns[column].width : header->defaultSectionSize();
         const int title = header->fontMetrics().horizontalAdvance(QString::fromUtf8(columns[column].title))
                           + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
-        header->resizeSection(column, qMax(width, title));
-    }
+        return qMax(width, title);
+    };
+    // The description takes the width the other columns leave, as in every
+    // grid of the program; its given width stays its least, whatever width
+    // it filled when the user's columns were kept.
+    const auto fillDescription = qScopeGuard([this, &givenWidth] {
+        m_ui->DBGridEh1->setFillColumn(EditorTableModel::Description, givenWidth(EditorTableModel::Description));
+    });
+    // A column the user moved or resized stays so for the rest of the run.
+    if (!m_headerState.isEmpty() && header->restoreState(m_headerState))
+        return;
+    for (int column = 0; column < EditorTableModel::ColumnCount; ++column)
+        header->resizeSection(column, givenWidth(column));
 }
 
 void CatalogueEditor::requestAccess(const QString &table)

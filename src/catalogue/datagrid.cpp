@@ -25,10 +25,10 @@ void DataGrid::setModel(QAbstractItemModel *model)
     fitFillColumn();
 }
 
-void DataGrid::setFillColumn(int column)
+void DataGrid::setFillColumn(int column, int minimum)
 {
     m_fillColumn = column;
-    m_fillMinimum = column >= 0 ? horizontalHeader()->sectionSize(column) : 0;
+    m_fillMinimum = minimum >= 0 ? minimum : column >= 0 ? horizontalHeader()->sectionSize(column) : 0;
     fitFillColumn();
 }
 

@@ -15,9 +15,10 @@ class DataGrid : public QTableView
 public:
     explicit DataGrid(QWidget *parent = nullptr);
 
-    // The model column that takes the free width; -1 for none. Its width
-    // now, or the width the user drags it to, is its minimum.
-    void setFillColumn(int column);
+    // The model column that takes the free width; -1 for none. Its minimum
+    // is the one given, else its width now; the width the user drags it to
+    // becomes its minimum.
+    void setFillColumn(int column, int minimum = -1);
     int fillColumn() const { return m_fillColumn; }
 
     // Whether the cell's text is cut in its cell.

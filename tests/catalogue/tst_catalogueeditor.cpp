@@ -286,7 +286,10 @@ private slots:
             }
             QCOMPARE(header->sectionSize(Column::IdType), 43);
             QCOMPARE(header->sectionSize(Column::Code), 405);
-            QCOMPARE(header->sectionSize(Column::Description), 359);
+            // The description takes what the other columns leave of the
+            // grid's width, its given 359 the least.
+            QVERIFY(header->sectionSize(Column::Description) > 359);
+            QCOMPARE(header->length(), grid->viewport()->width());
             QVERIFY(header->sectionsMovable());
             // The hidden columns (id, rpm, pow, dimid) are nowhere in the grid.
             QCOMPARE(cell(grid, 0, Column::Code), QStringLiteral("M-055"));
@@ -728,7 +731,7 @@ private slots:
             QHeaderView *header = gridOf(editor)->horizontalHeader();
             QCOMPARE(header->visualIndex(Column::Euro), 0);
             QCOMPARE(header->sectionSize(Column::Code), 200);
-            QCOMPARE(header->sectionSize(Column::Description), 359);
+            QCOMPARE(header->length(), gridOf(editor)->viewport()->width());
         });
     }
 
