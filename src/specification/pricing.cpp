@@ -76,12 +76,4 @@ ReportLine discounted(ReportLine line, double percent)
     return line;
 }
 
-void applyDiscount(ReportLines &lines, double percent)
-{
-    QList<ReportLine> all = lines.all();
-    for (ReportLine &line : all)
-        line = discounted(line, percent);
-    lines.updatePrices(all);
-}
-
 } // namespace kvartson::Pricing
