@@ -4,16 +4,22 @@
 # whether a fault was found; a found input is saved as
 # tests/fuzz/found/<target>/<kind>-<hash>, printed in base64 on a line
 #   fuzz-found <target> <kind>-<hash> <base64>
-# and the script exits non-zero. Turn it into a regular test by fixing the
-# fault: tst_fuzzinputs replays every saved input.
+# and the script exits 1. Turn it into a regular test by fixing the fault:
+# tst_fuzzinputs replays every saved input. Targets that do not build are no
+# find: the script says so and exits 3.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
 scripts/install-deps.sh --fuzz
-CXX=clang++ cmake -S tests/fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+mkdir -p build-fuzz
+if ! { CXX=clang++ cmake -S tests/fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build-fuzz -j "$(nproc)"; } >build-fuzz/build.log 2>&1; then
+    grep -m20 -E 'error|Error' build-fuzz/build.log || tail -20 build-fuzz/build.log
+    echo "the fuzz targets did not build (build-fuzz/build.log)"
+    exit 3
+fi
 
 # Faults inside Qt or a system library are suppressed as in the sanitizer suite.
 export ASAN_OPTIONS="detect_leaks=1"
