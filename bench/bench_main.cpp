@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 
 // Qt's notes on what the headless platform does not support would bury the
 // table; warnings and below are dropped, errors still show.
@@ -27,8 +26,6 @@ static void quietMessages(QtMsgType type, const QMessageLogContext &, const QStr
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(quietMessages);
-    if (argc == 4 && std::strcmp(argv[1], "--start-up") == 0)
-        return startUpChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -11,13 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +21,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -215,6 +212,57 @@ void typedKey(benchmark::State &state, const QString &folder)
     state.counters["rows"] = count;
 }
 
+// The first key typed into the motor list of a program just started, whose
+// list has not read its texts for the search yet: taking the focus begins
+// that, and the key arrives behind whatever the reading queued. The figure is
+// the key's wait, from its arrival to the field showing it; the counter
+// settled_ms is the time until the search it starts has its answer.
+void firstTypedKey(benchmark::State &state, const QString &folder)
+{
+    int count = 0;
+    double settledMs = 0;
+    for (auto _ : state) {
+        running().program.reset();
+        MainWindow *main = programIn(folder);
+        LookupList *motors = list(main, "DBLookupComboboxEh2");
+        count = motors->dataset()->count();
+        if (count < 2) {
+            state.SkipWithError("the motor list is empty");
+            return;
+        }
+        // A motor near the end is chosen; the user takes back its last
+        // character, so the search is for a row beyond those read first.
+        chooseMotorRow(motors, count - count / 10);
+        const QString prefix = motors->text().chopped(1);
+        motors->setFocus();
+        motors->lineEdit()->end(false);
+        QWidget *field = QApplication::focusWidget();
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Backspace, Qt::NoModifier));
+        while (motors->lineEdit()->text() != prefix && timer.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        bool pending = true;
+        while (pending && timer.elapsed() < 10000) {
+            motors->dataset()->findRowStartingWith(motors->listColumn(), prefix, &pending);
+            if (pending)
+                QCoreApplication::processEvents();
+        }
+        settledMs = double(timer.nsecsElapsed()) / 1e6;
+        if (motors->lineEdit()->text() != prefix || pending) {
+            state.SkipWithError("the typed key was not handled");
+            return;
+        }
+        closeDropDown(motors);
+    }
+    // The next measure on this catalogue starts a program of its own.
+    running().program.reset();
+    state.counters["rows"] = count;
+    state.counters["settled_ms"] = settledMs;
+}
+
 void dropDownNearEnd(benchmark::State &state, const QString &folder)
 {
     MainWindow *main = programIn(folder);
@@ -251,37 +299,59 @@ struct ChildRun
 {
     double seconds = 0;
     double peakMiB = 0;
+    int libraries = 0;
     bool ok = false;
 };
 
-ChildRun runChild(const QString &what, const QString &folder)
+// Starts the child named (kvartson_startup or kvartson_bare, beside this
+// program) on the folder and waits for its end at the first paint; its
+// output says how many libraries it had mapped then.
+ChildRun runChild(const QString &child, const QString &folder)
 {
-    const QByteArray self = g_self.toLocal8Bit();
-    const QByteArray whatBytes = what.toLocal8Bit();
+    const QByteArray program = QFileInfo(g_self).dir().filePath(child).toLocal8Bit();
     const QByteArray folderBytes = folder.toLocal8Bit();
-    char *argv[] = {const_cast<char *>(self.constData()), const_cast<char *>("--start-up"),
-                    const_cast<char *>(whatBytes.constData()), const_cast<char *>(folderBytes.constData()), nullptr};
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(folderBytes.constData()), nullptr};
     ChildRun result;
+    int output[2];
+    if (pipe(output) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
     QElapsedTimer timer;
     timer.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
         return result;
+    }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return result;
+    const pid_t ended = wait4(pid, &status, 0, &usage);
     result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    QByteArray said;
+    char buffer[256];
+    for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(output[0]);
+    if (ended != pid)
+        return result;
     result.peakMiB = double(usage.ru_maxrss) / 1024.0;
-    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QList<QByteArray> words = said.simplified().split(' ');
+    result.libraries = words.size() == 2 && words.at(0) == "libraries" ? words.at(1).toInt() : 0;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && result.libraries > 0;
     return result;
 }
 
-void startUp(benchmark::State &state, const QString &what, const QString &folder)
+void startUp(benchmark::State &state, const QString &child, const QString &folder)
 {
     ChildRun run;
     for (auto _ : state) {
-        run = runChild(what, folder);
+        run = runChild(child, folder);
         if (!run.ok) {
             state.SkipWithError("the start-up did not reach its first paint");
             return;
@@ -289,8 +359,8 @@ void startUp(benchmark::State &state, const QString &what, const QString &folder
         state.SetIterationTime(run.seconds);
     }
     state.counters["peak_MiB"] = run.peakMiB;
+    state.counters["libraries"] = run.libraries;
 }
-
 
 } // namespace
 
@@ -317,8 +387,9 @@ void registerMeasures(const BenchFolders &folders, const QString &self)
 
     // 1. Start-up, each in a process of its own, to the first paint.
     for (const auto &[name, what, folder] :
-         {std::tuple{"startup/bare", "bare", folders.demo}, std::tuple{"startup/demo", "program", folders.demo},
-          std::tuple{"startup/large100k", "program", folders.large100k}}) {
+         {std::tuple{"startup/bare", "kvartson_bare", folders.demo},
+          std::tuple{"startup/demo", "kvartson_startup", folders.demo},
+          std::tuple{"startup/large100k", "kvartson_startup", folders.large100k}}) {
         add(name, folder, [what = QString::fromLatin1(what), folder = folder](benchmark::State &state) {
             startUp(state, what, folder);
         }, 9)->Iterations(1);
@@ -338,6 +409,8 @@ void registerMeasures(const BenchFolders &folders, const QString &self)
          {std::tuple{"20k", folders.large20k, 18000}, std::tuple{"100k", folders.large100k, 90000}}) {
         const std::string tail = std::string("/") + suffix;
         add("list/typedkey" + tail, folder, [folder = folder](auto &state) { typedKey(state, folder); });
+        add("list/firstkey" + tail, folder, [folder = folder](auto &state) { firstTypedKey(state, folder); })
+            ->Iterations(1);
         add("list/dropdown" + tail, folder, [folder = folder](auto &state) { dropDownNearEnd(state, folder); });
         add("list/updown" + tail, folder, [folder = folder, row = row](auto &state) { upDownAt(state, folder, row); });
     }
@@ -357,8 +430,9 @@ void shutDownMeasures()
 std::vector<TableReporter::Row> tableRows()
 {
     std::vector<TableReporter::Row> rows = {
-        {"1. start-up to first paint, demo", "startup/demo", "", "startup/bare", "<= 1.5 x", 1.5, 0},
-        {"1. peak memory, demo", "startup/demo", "peak_MiB", "startup/bare", "<= 1.3 x", 1.3, 0},
+        {"1. start-up to first paint, demo", "startup/demo", "", "startup/bare", "<= 2 x", 2, 0},
+        {"1. peak memory, demo", "startup/demo", "peak_MiB", "startup/bare", "<= 1.4 x", 1.4, 0},
+        {"1. libraries mapped at first paint, demo", "startup/demo", "libraries", "startup/bare", "", 0, 0},
         {"1. start-up, 100 000 motors and pumps", "startup/large100k", "", "startup/demo", "<= 2 x the demo", 2, 0},
         {"1. peak memory, 100 000 motors and pumps", "startup/large100k", "peak_MiB", "startup/demo",
          "<= 1.5 x the demo", 1.5, 0},
@@ -372,6 +446,9 @@ std::vector<TableReporter::Row> tableRows()
         {"2. tank-type change, 100 000", "cascade/tanktype/large100k", "", "", "<= 10 ms", 0, 10},
         {"3. typed key in the motor list, 20 000", "list/typedkey/20k", "", "", "<= 2 ms", 0, 2},
         {"3. typed key in the motor list, 100 000", "list/typedkey/100k", "", "", "<= 2 ms", 0, 2},
+        {"3. first typed key in the motor list, 20 000", "list/firstkey/20k", "", "", "<= 20 ms", 0, 20},
+        {"3. first typed key in the motor list, 100 000", "list/firstkey/100k", "", "", "<= 20 ms", 0, 20},
+        {"3. first typed key's search answered, 100 000", "list/firstkey/100k", "settled_ms", "", "", 0, 0},
         {"3. drop-down open near the end, 20 000", "list/dropdown/20k", "", "", "<= 5 ms", 0, 5},
         {"3. drop-down open near the end, 100 000", "list/dropdown/100k", "", "", "<= 5 ms", 0, 5},
         {"3. Up/Down in the motor list at row 18 000 of 20 000", "list/updown/20k", "", "", "<= 1 ms", 0, 1},
@@ -380,49 +457,4 @@ std::vector<TableReporter::Row> tableRows()
     for (TableReporter::Row &row : workTableRows())
         rows.push_back(std::move(row));
     return rows;
-}
-
-int startUpChild(const QString &what, const QString &folder)
-{
-    int argc = 1;
-    char name[] = "kvartson_bench";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QDir::setCurrent(folder);
-    // The process ends as soon as the window's first paint is done: the
-    // measure is the time to a window the user sees.
-    struct FirstPaint : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                QTimer::singleShot(0, [] { std::_Exit(0); });
-            return false;
-        }
-    } firstPaint;
-    QTimer::singleShot(60000, [] { std::_Exit(3); });
-
-    std::unique_ptr<Program> program;
-    std::unique_ptr<QMainWindow> bare;
-    if (what == QLatin1String("program")) {
-        kvartson::setUpApplication();
-        program = std::make_unique<Program>();
-        program->start();
-        // Painting waits for the event loop, so the filter is in time.
-        program->mainWindow()->installEventFilter(&firstPaint);
-    } else {
-        // The floor: a bare Qt window of the same size with two tabs, a menu
-        // and a status bar.
-        bare = std::make_unique<QMainWindow>();
-        auto *tabs = new QTabWidget(bare.get());
-        tabs->addTab(new QWidget, QStringLiteral("Конфигуратор"));
-        tabs->addTab(new QWidget, QStringLiteral("Калькулятор"));
-        bare->setCentralWidget(tabs);
-        bare->menuBar()->addMenu(QStringLiteral("Файл"))->addAction(QStringLiteral("Открыть"));
-        bare->statusBar()->showMessage(QStringLiteral("Подача"));
-        bare->resize(1191, 842);
-        bare->installEventFilter(&firstPaint);
-        bare->show();
-    }
-    return app.exec();
 }

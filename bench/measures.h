@@ -29,11 +29,6 @@ struct BenchFolders
 // missing are registered all the same and report why they were skipped.
 void registerMeasures(const BenchFolders &folders, const QString &self);
 
-// Runs as a child process: starts the program (or the bare floor window) in
-// the given working directory and ends at its first paint. Returns the exit
-// code.
-int startUpChild(const QString &what, const QString &folder);
-
 // Ends the program the in-process measures drove, before the application goes.
 void shutDownMeasures();
 

@@ -66,7 +66,8 @@ void TableReporter::Finalize()
             return memory ? figure.counters.count(row.counter) ? figure.counters.at(row.counter) : 0.0
                           : figure.milliseconds;
         };
-        const char *unit = memory ? "MiB" : "ms";
+        // A counter's name ends with its unit; a count of things has none.
+        const char *unit = !memory || row.counter.ends_with("_ms") ? "ms" : row.counter.ends_with("_MiB") ? "MiB" : "";
         const double figure = value(found->second);
         std::string floorText = "-", ratioText = "-";
         bool met = true;
