@@ -1,6 +1,9 @@
 #include "catalogue/configurationrows.h"
 
 #include "catalogue/statement.h"
+#include "catalogue/statementbatch.h"
+
+#include <QHash>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,20 +17,29 @@ namespace {
 // rather than failing the whole configuration.
 constexpr int voltWidth = 20;
 
-// Looks the catalogue row up by its id and binds its values, in the order the
-// look-up names them, as the first values of the insert. False when the
-// catalogue has no such row.
-bool bindCatalogueRow(const QSqlDatabase &db, QSqlQuery &find, const QVariant &id, QSqlQuery &insert)
+// The catalogue's values (the columns `select` names after the id) of every
+// row the keys name, by key: one look-up for the whole list rather than one
+// per row, which a server's user waited for row by row.
+QHash<qint64, QVariantList> catalogueRows(const QSqlDatabase &db, const QString &select, const QVariantList &keys)
 {
-    find.addBindValue(id);
-    runStatement(db, find);
-    const bool found = find.next();
-    if (found) {
-        for (int column = 0; column < find.record().count(); ++column)
-            insert.addBindValue(find.value(column));
-    }
-    find.finish();
+    QHash<qint64, QVariantList> found;
+    StatementBatch::selectByKeys(db, select, keys, [&found](const QSqlQuery &query) {
+        QVariantList values;
+        for (int column = 1; column < query.record().count(); ++column)
+            values << query.value(column);
+        found.insert(query.value(0).toLongLong(), values);
+    });
     return found;
+}
+
+template<typename Row>
+QVariantList keysOf(const QList<Row> &rows)
+{
+    QVariantList keys;
+    keys.reserve(rows.size());
+    for (const Row &row : rows)
+        keys << row.id;
+    return keys;
 }
 
 } // namespace
@@ -46,34 +58,41 @@ ConfigurationRows::Skipped ConfigurationRows::replaceAll(const QList<Configurati
         for (const char *statement : {"DELETE FROM userplate", "DELETE FROM uservalve"})
             runStatement(m_db, QString::fromLatin1(statement));
 
-        QSqlQuery findPlate = preparedStatement(m_db, QStringLiteral(
-            "SELECT code, description, euro FROM subplateall WHERE id = ?"));
-        QSqlQuery addPlate = preparedStatement(m_db, QStringLiteral(
-            "INSERT INTO userplate (code, description, euro, kol, id) VALUES (?, ?, ?, ?, ?)"));
+        const QHash<qint64, QVariantList> plateRows = catalogueRows(
+            m_db, QStringLiteral("SELECT id, code, description, euro FROM subplateall WHERE id IN (%1)"),
+            keysOf(plates));
+        QList<QVariantList> plateValues;
         for (qsizetype i = 0; i < plates.size(); ++i) {
-            if (!bindCatalogueRow(m_db, findPlate, plates.at(i).id, addPlate)) {
+            const auto found = plateRows.constFind(plates.at(i).id);
+            if (found == plateRows.cend()) {
                 skipped.plates.append(int(i + 1));
                 continue;
             }
-            addPlate.addBindValue(plates.at(i).quantity);
-            addPlate.addBindValue(plates.at(i).id);
-            runStatement(m_db, addPlate);
+            plateValues << (*found + QVariantList{plates.at(i).quantity, plates.at(i).id});
         }
+        StatementBatch::insertRows(m_db, QStringLiteral("userplate"),
+                                   {QStringLiteral("code"), QStringLiteral("description"), QStringLiteral("euro"),
+                                    QStringLiteral("kol"), QStringLiteral("id")},
+                                   plateValues);
 
-        QSqlQuery findValve = preparedStatement(m_db, QStringLiteral(
-            "SELECT id_type, code, description, euro FROM valveall WHERE id = ?"));
-        QSqlQuery addValve = preparedStatement(m_db, QStringLiteral(
-            "INSERT INTO uservalve (id_type, code, description, euro, kol, volt, id) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        const QHash<qint64, QVariantList> valveRows = catalogueRows(
+            m_db, QStringLiteral("SELECT id, id_type, code, description, euro FROM valveall WHERE id IN (%1)"),
+            keysOf(valves));
+        QList<QVariantList> valveValues;
         for (qsizetype i = 0; i < valves.size(); ++i) {
-            if (!bindCatalogueRow(m_db, findValve, valves.at(i).id, addValve)) {
+            const auto found = valveRows.constFind(valves.at(i).id);
+            if (found == valveRows.cend()) {
                 skipped.valves.append(int(i + 1));
                 continue;
             }
-            addValve.addBindValue(valves.at(i).quantity);
-            addValve.addBindValue(valves.at(i).voltage.left(voltWidth));
-            addValve.addBindValue(valves.at(i).id);
-            runStatement(m_db, addValve);
+            valveValues << (*found + QVariantList{valves.at(i).quantity, valves.at(i).voltage.left(voltWidth),
+                                                  valves.at(i).id});
         }
+        StatementBatch::insertRows(m_db, QStringLiteral("uservalve"),
+                                   {QStringLiteral("id_type"), QStringLiteral("code"), QStringLiteral("description"),
+                                    QStringLiteral("euro"), QStringLiteral("kol"), QStringLiteral("volt"),
+                                    QStringLiteral("id")},
+                                   valveValues);
     } catch (...) {
         m_db.rollback();
         throw;

@@ -1,9 +1,12 @@
 #include "catalogue/reportlines.h"
 
 #include "catalogue/statement.h"
+#include "catalogue/statementbatch.h"
 
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace kvartson {
 
@@ -123,27 +126,79 @@ void ReportLines::updateAll(const QList<ReportLine> &lines)
 
 void ReportLines::updatePrices(const QList<ReportLine> &lines)
 {
-    beginTransaction(m_db);
+    // One statement for as many lines as it can carry, and only the two
+    // fields a discount changes: a keystroke in the discount field of a
+    // server's user waited for an update per line. The prices are the ones
+    // computed here, bound as they are, so the cents stay those of the
+    // program's own rounding on either engine. A bound value's type is
+    // unknown to a server, hence the casts.
+    constexpr int valuesPerLine = 5;
+    const qsizetype perStatement = StatementBatch::rowsPerStatement(valuesPerLine);
+    const bool several = lines.size() > perStatement;
+    if (several)
+        beginTransaction(m_db);
     try {
-        // One statement for every line, and only the two fields a discount
-        // changes: preparing per line and binding every field cost more than
-        // the updates themselves.
-        QSqlQuery query = preparedStatement(
-            m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
-        for (const ReportLine &line : lines) {
-            query.addBindValue(line.cena);
-            query.addBindValue(line.summa);
-            query.addBindValue(line.id);
+        for (qsizetype first = 0; first < lines.size(); first += perStatement) {
+            const qsizetype count = std::min(perStatement, lines.size() - first);
+            QString prices;
+            QString sums;
+            for (qsizetype i = 0; i < count; ++i) {
+                prices += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
+                sums += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
+            }
+            QSqlQuery query = preparedStatement(
+                m_db, QStringLiteral("UPDATE report SET cena = CASE %1%2 END, summa = CASE %1%3 END WHERE %1 IN (%4)")
+                          .arg(m_key, prices, sums, StatementBatch::marks(count)));
+            const auto batch = lines.mid(first, count);
+            for (const ReportLine &line : batch) {
+                query.addBindValue(line.id);
+                query.addBindValue(line.cena);
+            }
+            for (const ReportLine &line : batch) {
+                query.addBindValue(line.id);
+                query.addBindValue(line.summa);
+            }
+            for (const ReportLine &line : batch)
+                query.addBindValue(line.id);
             runStatement(m_db, query);
         }
     } catch (...) {
-        m_db.rollback();
+        if (several)
+            m_db.rollback();
         throw;
+    }
+    if (several)
+        commitTransaction(m_db);
+}
+
+void ReportLines::replaceAll(const QList<ReportLine> &lines)
+{
+    // The lines go in as one batch: a server's user waited for a statement
+    // per line. Should the batch fail, nothing of it stays and the lines are
+    // written once more one by one, which finds the failing line, keeps the
+    // lines before it and reports that line's own error.
+    beginTransaction(m_db);
+    try {
+        clear();
+        QList<QVariantList> rows;
+        rows.reserve(lines.size());
+        for (const ReportLine &line : lines)
+            rows << QVariantList{line.n, line.description, line.code, line.kol,
+                                 line.cena, line.summa, line.cenap, line.handmade ? 1 : 0};
+        StatementBatch::insertRows(m_db, QStringLiteral("report"),
+                                   {QStringLiteral("n"), QStringLiteral("description"), QStringLiteral("code"),
+                                    QStringLiteral("kol"), QStringLiteral("cena"), QStringLiteral("summa"),
+                                    QStringLiteral("cenap"), QStringLiteral("handmade")},
+                                   rows);
+    } catch (const CatalogueError &) {
+        m_db.rollback();
+        replaceLineByLine(lines);
+        return;
     }
     commitTransaction(m_db);
 }
 
-void ReportLines::replaceAll(const QList<ReportLine> &lines)
+void ReportLines::replaceLineByLine(const QList<ReportLine> &lines)
 {
     beginTransaction(m_db);
     try {

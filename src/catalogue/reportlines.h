@@ -65,6 +65,7 @@ public:
     void replaceAll(const QList<ReportLine> &lines);
 
 private:
+    void replaceLineByLine(const QList<ReportLine> &lines);
     void insert(const ReportLine &line, ReportLine *stored);
 
     QSqlDatabase m_db;

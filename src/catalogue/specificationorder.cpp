@@ -1,5 +1,6 @@
 #include "catalogue/specificationorder.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -191,14 +192,28 @@ void SpecificationOrder::collect(const Configuration &c, LineOrder &into) const
             }
             lines.set(origin, item, row);
         };
-        for (qsizetype i = 0; i < c.plates.size(); ++i) {
-            if (const auto plate = chosen(Component::Plate, c.plates[i].id, QStringLiteral("Плита")))
-                setLine(LineOrigin::Plate, *plate, c.plates[i].quantity, int(i), QStringLiteral("Плита"));
-        }
-        for (qsizetype i = 0; i < c.valves.size(); ++i) {
-            if (const auto valve = chosen(Component::Valve, c.valves[i].id, QStringLiteral("Распределитель")))
-                setLine(LineOrigin::Valve, *valve, c.valves[i].quantity, int(i), QStringLiteral("Распределитель"));
-        }
+        // Each list's rows are read at once, not one by one: a server's user
+        // waited for a look-up per row.
+        const auto rowLines = [&](LineOrigin origin, Component component, const auto &rows, const QString &list) {
+            QList<int> ids;
+            for (const auto &row : rows) {
+                if (row.id != 0)
+                    ids << row.id;
+            }
+            const QHash<int, CatalogueItem> items = source.byKeys(component, ids);
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const int id = rows[i].id;
+                if (id == 0)
+                    continue;
+                const auto item = items.constFind(id);
+                if (item == items.cend())
+                    lines.leftOut(list, missingReason(id));
+                else
+                    setLine(origin, *item, rows[i].quantity, int(i), list);
+            }
+        };
+        rowLines(LineOrigin::Plate, Component::Plate, c.plates, QStringLiteral("Плита"));
+        rowLines(LineOrigin::Valve, Component::Valve, c.valves, QStringLiteral("Распределитель"));
     }
     catalogueLine(LineOrigin::Throttle, Component::Throttle, c.throttle.key, QStringLiteral("Дроссель"));
     if (c.feet) {

@@ -1,6 +1,7 @@
 #include "catalogue/specificationsource.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/statementbatch.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -86,22 +87,49 @@ QList<CatalogueItem> SpecificationSource::read(const QString &statement, const Q
     return items;
 }
 
-std::optional<CatalogueItem> SpecificationSource::byKey(Component component, int id) const
+QString SpecificationSource::byKeyStatement(Component component, const QString &condition, bool *withKind,
+                                            bool *withQuantity)
 {
     // The starter table has no kind column.
-    const bool withKind = component != Component::Starter;
-    const bool withQuantity = component == Component::Gauge;
+    *withKind = component != Component::Starter;
+    *withQuantity = component == Component::Gauge;
     QString columns = QStringLiteral("id, description, code, euro");
-    if (withKind)
+    if (*withKind)
         columns += QStringLiteral(", id_type");
-    if (withQuantity)
+    if (*withQuantity)
         columns += QStringLiteral(", kol");
-    const QList<CatalogueItem> items =
-        read(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns, tableOf(component)), {id}, withKind,
-             withQuantity);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, tableOf(component), condition);
+}
+
+std::optional<CatalogueItem> SpecificationSource::byKey(Component component, int id) const
+{
+    bool withKind = false;
+    bool withQuantity = false;
+    const QString statement = byKeyStatement(component, QStringLiteral("id = ?"), &withKind, &withQuantity);
+    const QList<CatalogueItem> items = read(statement, {id}, withKind, withQuantity);
     if (items.isEmpty())
         return std::nullopt;
     return items.first();
+}
+
+QHash<int, CatalogueItem> SpecificationSource::byKeys(Component component, const QList<int> &ids) const
+{
+    QVariantList keys;
+    for (const int id : ids)
+        keys << id;
+    keys = StatementBatch::distinct(keys);
+    QHash<int, CatalogueItem> found;
+    const qsizetype perStatement = StatementBatch::rowsPerStatement(1);
+    for (qsizetype first = 0; first < keys.size(); first += perStatement) {
+        const QVariantList some = keys.mid(first, perStatement);
+        bool withKind = false;
+        bool withQuantity = false;
+        const QString statement = byKeyStatement(
+            component, QStringLiteral("id IN (%1)").arg(StatementBatch::marks(some.size())), &withKind, &withQuantity);
+        for (const CatalogueItem &item : read(statement, some, withKind, withQuantity))
+            found.insert(item.id, item);
+    }
+    return found;
 }
 
 std::optional<CatalogueItem> SpecificationSource::first(FirstOf table) const

@@ -40,6 +40,9 @@ public:
     explicit SpecificationSource(const QSqlDatabase &db);
 
     std::optional<CatalogueItem> byKey(Component component, int id) const;
+    // The rows of many keys at once (a configuration's plates or valves),
+    // by key; a key the table lacks is not among them.
+    QHash<int, CatalogueItem> byKeys(Component component, const QList<int> &ids) const;
     std::optional<CatalogueItem> first(FirstOf table) const;
     // The cable that comes with a starter: the first starter row whose
     // id_starter is 0, in-stock rows first.
@@ -50,6 +53,8 @@ public:
     QList<CatalogueItem> gaugeTableRows(int kind) const;
 
 private:
+    static QString byKeyStatement(Component component, const QString &condition, bool *withKind,
+                                  bool *withQuantity);
     QList<CatalogueItem> read(const QString &statement, const QVariantList &values, bool withKind,
                               bool withQuantity) const;
 

@@ -33,13 +33,6 @@ inline void runStatement(const QSqlDatabase &db, QSqlQuery &query)
         throw CatalogueError(db, query.lastError());
 }
 
-// A statement with no values to bind and no rows to read.
-inline void runStatement(const QSqlDatabase &db, const QString &statement)
-{
-    QSqlQuery query = preparedStatement(db, statement);
-    runStatement(db, query);
-}
-
 // A statement a server does not prepare (SAVEPOINT and the like), run as it
 // stands; never one with values in it.
 inline void runUnprepared(const QSqlDatabase &db, const QString &statement)
@@ -48,6 +41,14 @@ inline void runUnprepared(const QSqlDatabase &db, const QString &statement)
     QSqlQuery query(db);
     if (!query.exec(statement))
         throw CatalogueError(db, query.lastError());
+}
+
+// A statement with no values to bind and no rows to read. Sent as it stands:
+// a server's driver would prepare it, run it and drop it again, three round
+// trips for one.
+inline void runStatement(const QSqlDatabase &db, const QString &statement)
+{
+    runUnprepared(db, statement);
 }
 
 // The column that tells a table's rows apart in statements: SQLite's own

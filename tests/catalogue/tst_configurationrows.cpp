@@ -63,6 +63,33 @@ private slots:
         QCOMPARE(rows("SELECT count(*) FROM userplate").first().first().toInt(), 0);
         QCOMPARE(rows("SELECT count(*) FROM uservalve").first().first().toInt(), 0);
     }
+
+    // Lists longer than one statement carries come back whole and in order,
+    // a repeated row as often as it stands.
+    void longListsKeepTheirOrder()
+    {
+        QList<Configuration::PlateRow> plates;
+        QList<Configuration::ValveRow> valves;
+        QList<QVariantList> expectedPlates;
+        QList<QVariantList> expectedValves;
+        for (int i = 0; i < 450; ++i) {
+            const int plate = i % 3 == 2 ? 99 : i % 3 + 1;
+            plates.append({plate, i});
+            if (plate != 99)
+                expectedPlates.append({plate, i});
+        }
+        for (int i = 0; i < 300; ++i) {
+            valves.append({i % 2 + 1, i, QString::number(i)});
+            expectedValves.append({i % 2 + 1, i, QString::number(i)});
+        }
+        const auto skipped = ConfigurationRows(catalogue->database()).replaceAll(plates, valves);
+        QCOMPARE(skipped.plates.size(), 150);
+        QCOMPARE(skipped.plates.first(), 3);
+        QCOMPARE(skipped.plates.last(), 450);
+        QVERIFY(skipped.valves.isEmpty());
+        QCOMPARE(rows("SELECT id, kol FROM userplate ORDER BY rowid"), expectedPlates);
+        QCOMPARE(rows("SELECT id, kol, volt FROM uservalve ORDER BY rowid"), expectedValves);
+    }
 };
 
 QTEST_MAIN(ConfigurationRowsTest)

@@ -140,6 +140,84 @@ private slots:
         QCOMPARE(kept[1].n, 2);
         QVERIFY(!catalogue->database().rollback()); // no transaction left open
     }
+
+    // More lines than one statement carries: every line stored, in order,
+    // and a refused line keeps the lines before it, also those of an earlier
+    // statement of the same build, and nothing after it.
+    void longListsGoInWholeAndInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("refused"); // 0: none
+        QTest::newRow("one line") << 1 << 0;
+        QTest::newRow("three statements' worth") << 300 << 0;
+        QTest::newRow("first line refused") << 300 << 1;
+        QTest::newRow("line in the second statement refused") << 300 << 200;
+        QTest::newRow("last line refused") << 300 << 300;
+    }
+
+    void longListsGoInWholeAndInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, refused);
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'bad' "
+            "BEGIN SELECT RAISE(ABORT, 'line refused'); END")));
+        QList<ReportLine> wanted;
+        for (int n = 1; n <= count; ++n)
+            wanted << line(n, n % 7 + 1, n * 1.25, n == refused ? QStringLiteral("bad") : QString());
+        ReportLines report = lines();
+        if (refused) {
+            try {
+                report.replaceAll(wanted);
+                QFAIL("the refused line went in");
+            } catch (const CatalogueError &error) {
+                QVERIFY2(error.message().contains(QStringLiteral("line refused")), qPrintable(error.message()));
+            }
+        } else {
+            report.replaceAll(wanted);
+        }
+        const QList<ReportLine> stored = report.all();
+        const QList<ReportLine> kept = refused ? wanted.first(refused - 1) : wanted;
+        QCOMPARE(stored.size(), kept.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            ReportLine expected = kept[i];
+            expected.id = stored[i].id;
+            QCOMPARE(stored[i], expected);
+            if (i > 0)
+                QVERIFY(stored[i].id > stored[i - 1].id);
+        }
+        QVERIFY(!catalogue->database().rollback());
+    }
+
+    void pricesOfManyLinesAllOrNone()
+    {
+        ReportLines report = lines();
+        QList<ReportLine> wanted;
+        for (int n = 1; n <= 450; ++n)
+            wanted << line(n, 2, n + 0.5);
+        report.replaceAll(wanted);
+        QList<ReportLine> priced = report.all();
+        for (ReportLine &stored : priced) {
+            stored.cena = stored.n * 0.25;
+            stored.summa = stored.n * 0.5;
+        }
+        report.updatePrices(priced);
+        QCOMPARE(report.all(), priced);
+
+        // A refused price in the last statement leaves every price as it was.
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
+            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        QList<ReportLine> refused = priced;
+        for (ReportLine &stored : refused)
+            stored.cena = 1;
+        refused.last().cena = -1;
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, report.updatePrices(refused));
+        QCOMPARE(report.all(), priced);
+        QVERIFY(!catalogue->database().rollback());
+    }
 };
 
 QTEST_MAIN(ReportLinesTest)

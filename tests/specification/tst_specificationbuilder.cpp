@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/reportlines.h"
+#include "specification/pricing.h"
 #include "specification/specificationbuilder.h"
 #include "support/programfixture.h"
 #include "support/testcatalogue.h"
@@ -397,6 +398,155 @@ private slots:
         const QList<ReportLine> lines = stored();
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines[0].code, QStringLiteral("M-055"));
+    }
+
+    // The plate and valve rows of a long list, read at once: each row its
+    // line in list order, a row repeated as often as it stands, a row the
+    // catalogue lacks named, a row without quantity named and given no line.
+    void longPlateAndValveListsKeepTheirOrder()
+    {
+        Configuration c;
+        c.valvesAndPlates = true;
+        QStringList expected;
+        for (int i = 0; i < 30; ++i) {
+            const int plate = i % 3 == 0 ? 1 : (i % 3 == 1 ? 7 : 2);
+            c.plates.append({plate, i + 1});
+            c.valves.append({i % 2 ? 2 : 1, i + 2, QStringLiteral("24 В")});
+        }
+        c.plates.insert(5, {99, 1});
+        c.valves.insert(7, {2, 0, QStringLiteral("24 В")});
+        for (const Configuration::PlateRow &row : std::as_const(c.plates)) {
+            if (row.id != 99)
+                expected << QStringLiteral("%1 x%2").arg(row.id == 1 ? "A01-1" : row.id == 7 ? "SP-1" : "A01-2").arg(row.quantity);
+        }
+        for (const Configuration::ValveRow &row : std::as_const(c.valves)) {
+            if (row.quantity > 0)
+                expected << QStringLiteral("%1 x%2").arg(row.id == 1 ? "V-1" : "V-2").arg(row.quantity);
+        }
+        const SpecificationBuild build = builder().build(c);
+        QStringList got;
+        const QList<ReportLine> lines = stored();
+        for (const ReportLine &line : lines) {
+            if (line.code != QLatin1String("PL-1") && !line.code.startsWith(QLatin1String("AD-")))
+                got << QStringLiteral("%1 x%2").arg(line.code).arg(line.kol);
+        }
+        QCOMPARE(got, expected);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].n, int(i) + 1);
+        QCOMPARE(build.leftOutMessage(),
+                 QStringLiteral("В спецификацию не вошли:\n«Плита»: строки с ключом 99 нет в каталоге\n"
+                                "«Распределитель»: «V-2»: количество 0, укажите его в строке списка"));
+    }
+
+    // Lines are written together; a refused line anywhere among them still
+    // keeps the lines before it and tells the user the server's own words.
+    void aRefusedLineAmongManyKeepsTheLinesBeforeIt_data()
+    {
+        QTest::addColumn<QString>("refusedCode");
+        QTest::addColumn<int>("kept");
+        // Lines: M-055, SP-1 x12, V-1 x12, PL-1, AD-3.
+        QTest::newRow("the first line") << QStringLiteral("M-055") << 0;
+        QTest::newRow("a valve in the middle") << QStringLiteral("V-1") << 13;
+        QTest::newRow("the last line") << QStringLiteral("AD-3") << 26;
+    }
+
+    void aRefusedLineAmongManyKeepsTheLinesBeforeIt()
+    {
+        QFETCH(QString, refusedCode);
+        QFETCH(int, kept);
+        QSqlQuery trigger(catalogue->database());
+        if (onServer()) {
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$ BEGIN RAISE EXCEPTION 'line refused'; END $$")));
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON session_report FOR EACH ROW WHEN (NEW.code = '%1') "
+                "EXECUTE FUNCTION refuse_line()").arg(refusedCode)));
+        } else {
+            QVERIFY(trigger.exec(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = '%1' "
+                "BEGIN SELECT RAISE(ABORT, 'line refused'); END").arg(refusedCode)));
+        }
+        Configuration c;
+        c.motor = 1;
+        c.valvesAndPlates = true;
+        for (int i = 0; i < 12; ++i) {
+            c.plates.append({7, 1});
+            c.valves.append({1, 1, QStringLiteral("24 В")});
+        }
+        try {
+            builder().build(c);
+            QFAIL("the refused line went in");
+        } catch (const CatalogueError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("line refused")),
+                     qPrintable(error.message()));
+        }
+        const QList<ReportLine> lines = stored();
+        QCOMPARE(lines.size(), kept);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].n, int(i) + 1);
+        if (kept > 0)
+            QVERIFY(lines.last().code != refusedCode);
+    }
+
+    // A discount prices every line to the cent as the program's money rule
+    // does, on either engine: half away from zero on the decimal figure,
+    // also for figures whose double lies just below the half, for negative
+    // hand-made prices and for the largest prices a line may have.
+    void discountedPricesAreTheMoneyRulesCents_data()
+    {
+        QTest::addColumn<double>("listPrice");
+        QTest::addColumn<int>("kol");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("50.875 up") << 55.0 << 1 << 7.5 << 50.88 << 50.88;
+        QTest::newRow("negative -50.875 away from zero") << -55.0 << 3 << 7.5 << -50.88 << -152.64;
+        QTest::newRow("5.025, a double below the half") << 10.05 << 1 << 50.0 << 5.03 << 5.03;
+        QTest::newRow("1.005 sum of a price kept as it is") << 1.005 << 1 << 0.0 << 1.005 << 1.01;
+        QTest::newRow("0.1 x 3") << 0.1 << 3 << 0.0 << 0.1 << 0.3;
+        QTest::newRow("33.335 at 1 % = 33.00165") << 33.335 << 7 << 1.0 << 33.0 << 231.0;
+        QTest::newRow("2.675 at 20 % = 2.14") << 2.675 << 9 << 20.0 << 2.14 << 19.26;
+        QTest::newRow("0.015 at 50 % = 0.0075") << 0.015 << 1 << 50.0 << 0.01 << 0.01;
+        QTest::newRow("-0.015 at 50 %") << -0.015 << 1 << 50.0 << -0.01 << -0.01;
+        QTest::newRow("-0.004 at 50 % is no cent") << -0.004 << 1 << 50.0 << 0.0 << 0.0;
+        QTest::newRow("a billion at 33.3 %") << 999999999.99 << 9999 << 33.3 << 666999999.99 << 6669332999900.01;
+        QTest::newRow("everything off") << 123.45 << 2 << 100.0 << 0.0 << 0.0;
+        QTest::newRow("a negative percent is no discount") << 19.99 << 3 << -5.0 << 19.99 << 59.97;
+    }
+
+    void discountedPricesAreTheMoneyRulesCents()
+    {
+        QFETCH(double, listPrice);
+        QFETCH(int, kol);
+        QFETCH(double, percent);
+        QFETCH(double, price);
+        QFETCH(double, sum);
+        ReportLine line;
+        line.n = 1;
+        line.description = QStringLiteral("Строка");
+        line.code = QStringLiteral("L-1");
+        line.kol = kol;
+        line.cenap = listPrice;
+        line.cena = listPrice;
+        line.summa = Pricing::lineSum(kol, listPrice);
+        ReportLine other = line;
+        other.n = 2;
+        other.cenap = 10.0;
+        ReportLines report(catalogue->database());
+        report.replaceAll({line, other});
+        Pricing::applyDiscount(report, percent);
+        const QList<ReportLine> lines = report.all();
+        QCOMPARE(lines.size(), 2);
+        // Exactly, not within a tolerance: a cent off is a wrong document.
+        const auto exactly = [](double value) { return QString::number(value, 'g', 17); };
+        QCOMPARE(exactly(lines[0].cena), exactly(price));
+        QCOMPARE(exactly(lines[0].summa), exactly(sum));
+        const ReportLine rule = Pricing::discounted(line, percent);
+        QCOMPARE(exactly(lines[0].cena), exactly(rule.cena));
+        QCOMPARE(exactly(lines[0].summa), exactly(rule.summa));
+        QCOMPARE(exactly(lines[1].cena), exactly(Pricing::discounted(other, percent).cena));
+        QCOMPARE(lines[0].cenap, listPrice);
     }
 };
 
