@@ -364,13 +364,33 @@ void exportTo(benchmark::State &state, const QString &folder, bool pdf)
 }
 
 // The PDF floor: a bare QPdfWriter of the same page and resolution drawing
-// every laid-out text, line by line, in its font.
+// the same pages as plain QPainter code would: each filled cell's fill, each
+// laid-out line of text in its font, colour and place (a centred or
+// right-aligned line measured first), and each band's grid as plain lines
+// of the frames' width, a side two cells share drawn once. Where the lines
+// break and where the bands fall is the layout's, taken as it stands.
 void pdfFloor(benchmark::State &state, const QString &folder)
 {
+    using namespace kvartson::report;
     const ExportInput &input = exportInput(folder);
-    const kvartson::report::PreparedReport prepared = kvartson::report::layOut(input.reportTemplate, input.rows);
+    const PreparedReport prepared = layOut(input.reportTemplate, input.rows);
     const QString path = scratchFile(QStringLiteral("floor.pdf"));
-    using kvartson::report::unitsPerMm;
+    struct Font
+    {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    std::vector<Font> fonts;
+    const auto fontOf = [&fonts](const FontSpec &spec) -> const Font & {
+        for (const Font &font : fonts)
+            if (font.spec == spec)
+                return font;
+        const QFont font = layoutFont(spec);
+        return fonts.emplace_back(Font{spec, font, QFontMetricsF(font)});
+    };
+    const double padX = paddingX * unitsPerMm;
+    const double padY = paddingY * unitsPerMm;
     for (auto _ : state) {
         state.SetIterationTime(timed([&] {
             QPdfWriter writer(path);
@@ -383,16 +403,72 @@ void pdfFloor(benchmark::State &state, const QString &folder)
             for (size_t i = 0; i < prepared.pages.size(); ++i) {
                 if (i > 0)
                     writer.newPage();
-                for (const kvartson::report::LaidText &item : prepared.pages[i].items) {
-                    const QFont font = kvartson::report::layoutFont(item.font);
-                    painter.setFont(font);
-                    const double line = QFontMetricsF(font).lineSpacing();
-                    QPointF at(item.rect.left() * unitsPerMm, item.rect.top() * unitsPerMm + line);
+                const std::vector<LaidText> &items = prepared.pages[i].items;
+                const FontSpec *current = nullptr;
+                for (const LaidText &item : items) {
+                    const QRectF rect(item.rect.topLeft() * unitsPerMm, item.rect.size() * unitsPerMm);
+                    if (item.fill.isValid())
+                        painter.fillRect(rect, item.fill);
+                    const Font &font = fontOf(item.font);
+                    if (!current || !(*current == item.font)) {
+                        painter.setFont(font.font);
+                        current = &item.font;
+                    }
+                    painter.setPen(item.colour);
+                    const double line = font.metrics.lineSpacing();
+                    const double height = item.lines.size() * line;
+                    double y = rect.top() + padY;
+                    if (item.vAlign == VAlign::Center)
+                        y = rect.top() + (rect.height() - height) / 2;
+                    else if (item.vAlign == VAlign::Bottom)
+                        y = rect.bottom() - padY - height;
                     for (const QString &text : item.lines) {
-                        painter.drawText(at, text);
-                        at.ry() += line;
+                        double x = rect.left() + padX;
+                        if (item.hAlign == HAlign::Center)
+                            x = rect.left() + (rect.width() - font.metrics.horizontalAdvance(text)) / 2;
+                        else if (item.hAlign == HAlign::Right)
+                            x = rect.right() - padX - font.metrics.horizontalAdvance(text);
+                        if (!text.isEmpty())
+                            painter.drawText(QPointF(x, y + font.metrics.ascent()), text);
+                        y += line;
                     }
                 }
+                // The grid, band by band.
+                QList<QLineF> lines;
+                double width = -1;
+                double bandTop = -1;
+                const auto flush = [&] {
+                    if (lines.isEmpty())
+                        return;
+                    QPen pen(Qt::black, width);
+                    pen.setCapStyle(Qt::SquareCap);
+                    painter.setPen(pen);
+                    painter.drawLines(lines);
+                    lines.clear();
+                };
+                const auto add = [&lines](const QLineF &side) {
+                    if (!lines.contains(side))
+                        lines.append(side);
+                };
+                for (const LaidText &item : items) {
+                    if (!item.frame.any())
+                        continue;
+                    const double frameWidth = item.frame.width * 25.4 / 72.0 * unitsPerMm;
+                    if (frameWidth != width || item.bandTop != bandTop)
+                        flush();
+                    width = frameWidth;
+                    bandTop = item.bandTop;
+                    const QRectF rect(item.rect.topLeft() * unitsPerMm, item.rect.size() * unitsPerMm);
+                    if (item.frame.top)
+                        add(QLineF(rect.topLeft(), rect.topRight()));
+                    if (item.frame.bottom)
+                        add(QLineF(rect.bottomLeft(), rect.bottomRight()));
+                    if (item.frame.left)
+                        add(QLineF(rect.topLeft(), rect.bottomLeft()));
+                    if (item.frame.right)
+                        add(QLineF(rect.topRight(), rect.bottomRight()));
+                }
+                flush();
             }
         }));
     }
