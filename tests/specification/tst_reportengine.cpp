@@ -1,6 +1,7 @@
 #include "specification/pricing.h"
 #include "specification/report/reportexport.h"
 #include "specification/report/reportexpression.h"
+#include "specification/report/reportfonts.h"
 #include "specification/report/reportlayout.h"
 #include "specification/report/reporttemplate.h"
 #include "support/rtftext.h"
@@ -11,6 +12,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -127,6 +131,9 @@ private slots:
     void longDescriptionWrapsAndGrowsItsLine();
     void descriptionLongerThanAPageIsSplitNotLost();
     void hundredsOfLinesKeepEveryLine();
+    void textsBreakWhereTheLineBreakerBreaksThem_data();
+    void textsBreakWhereTheLineBreakerBreaksThem();
+    void framesMarkTheSamePixelsAsEachCellsOwnSides();
     void templateReadsBackAsWritten();
     void badTemplateIsReportedWithFileAndFault_data();
     void badTemplateIsReportedWithFileAndFault();
@@ -237,6 +244,141 @@ void ReportEngineTest::hundredsOfLinesKeepEveryLine()
     QCOMPARE(numbers.size(), 400);
     QCOMPARE(numbers.last(), QStringLiteral("400"));
     QVERIFY(report.pages.size() >= 8);
+}
+
+void ReportEngineTest::textsBreakWhereTheLineBreakerBreaksThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short code") << QStringLiteral("HT-DS3-S1-24DC");
+    QTest::newRow("description") << QStringLiteral("Распределитель с электроуправлением, строка 17, 24 В");
+    QTest::newRow("blanks around") << QStringLiteral("   Муфта упругая   ");
+    QTest::newRow("only blanks") << QStringLiteral("     ");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("tab") << QStringLiteral("Фильтр\tнапорный");
+    QTest::newRow("soft hyphen") << QStringLiteral("Гидро\u00ADраспределитель");
+    QTest::newRow("forced line break") << QStringLiteral("Клапан\u2028предохранительный");
+    QTest::newRow("one long word") << QStringLiteral("Электрогидрораспределительмодульный");
+    QTest::newRow("Windows line end") << QStringLiteral("Насос шестерённый\r");
+}
+
+// Whether a text visibly fits or not, its lines are the line breaker's, at
+// widths from well below the text's own to above it, the text's own width
+// among them.
+void ReportEngineTest::textsBreakWhereTheLineBreakerBreaksThem()
+{
+    QFETCH(QString, text);
+    FontSpec spec;
+    spec.size = 9;
+    const QFont font = layoutFont(spec);
+    const double own = QFontMetricsF(font).horizontalAdvance(text) / unitsPerMm;
+    const auto breaker = [&](double width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width * unitsPerMm));
+            lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines.isEmpty() ? QStringList(QString()) : lines;
+    };
+    for (const double width : {own / 3, own - 0.1, own - 0.011, own - 0.001, own, own + 0.001, own + 0.011, own + 0.1, own * 2}) {
+        const QStringList expected = breaker(width);
+        // Asked twice: once measured, once remembered.
+        for (int time = 0; time < 2; ++time) {
+            const QStringList lines = breakLines(text, spec, width);
+            QVERIFY2(lines == expected, qPrintable(QStringLiteral("at %1 mm of %2: «%3» against «%4»")
+                                                       .arg(width).arg(own).arg(lines.join(u'|'), expected.join(u'|'))));
+        }
+    }
+}
+
+// A table's frames drawn in a PDF, each cell's sides joined with its
+// neighbours', render as a bare writer's drawing of each cell's four sides
+// does: rows of cells, a thicker rule, hairlines, cells apart and sides only
+// at the top.
+void ReportEngineTest::framesMarkTheSamePixelsAsEachCellsOwnSides()
+{
+    QTemporaryDir dir;
+    PreparedReport report;
+    report.page.size = QSizeF(100, 80);
+    LaidPage page;
+    const auto cell = [&page](QRectF rect, Frame frame) {
+        LaidText item;
+        item.rect = rect;
+        item.lines = QStringList(QString());
+        item.frame = frame;
+        page.items.push_back(item);
+    };
+    Frame all;
+    all.left = all.top = all.right = all.bottom = true;
+    const double columns[] = {10, 19, 53, 68, 90};
+    for (int row = 0; row < 5; ++row)
+        for (int c = 0; c + 1 < 5; ++c)
+            cell(QRectF(columns[c], 10 + row * 6.3, columns[c + 1] - columns[c], 6.3), all);
+    Frame thick = all;
+    thick.width = 1.5;
+    cell(QRectF(68, 45, 22, 7), thick);
+    Frame hairline = all;
+    hairline.width = 0;
+    cell(QRectF(10, 45, 20, 7), hairline);
+    cell(QRectF(30.5, 45, 20, 7), hairline);
+    Frame top;
+    top.top = true;
+    cell(QRectF(10, 60, 50, 5), top);
+    cell(QRectF(60, 60, 30, 5), top);
+    cell(QRectF(10, 70, 30, 5), all);
+    cell(QRectF(41, 70, 30, 5), all);
+    report.pages.push_back(page);
+    const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+    exportPdf(report, joined);
+
+    const QString separate = dir.filePath(QStringLiteral("separate.pdf"));
+    {
+        QPdfWriter writer(separate);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(report.page.size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter(&writer);
+        painter.scale(1200 / 25.4, 1200 / 25.4);
+        for (const LaidText &item : page.items) {
+            QPen pen(Qt::black, item.frame.width * 25.4 / 72.0);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            const QRectF &r = item.rect;
+            if (item.frame.top)
+                painter.drawLine(r.topLeft(), r.topRight());
+            if (item.frame.bottom)
+                painter.drawLine(r.bottomLeft(), r.bottomRight());
+            if (item.frame.left)
+                painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (item.frame.right)
+                painter.drawLine(r.topRight(), r.bottomRight());
+        }
+    }
+    for (const QString &dpi : {QStringLiteral("100"), QStringLiteral("300")}) {
+        const auto picture = [&](const QString &pdf) {
+            const QString stem = QStringLiteral("%1-%2").arg(pdf.chopped(4), dpi);
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), dpi, QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, stem});
+            return QImage(stem + QStringLiteral(".pgm"));
+        };
+        const QImage ours = picture(joined);
+        const QImage theirs = picture(separate);
+        QVERIFY(!ours.isNull());
+        QCOMPARE(ours.size(), theirs.size());
+        int dark = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const int a = qGray(ours.pixel(x, y));
+                const int b = qGray(theirs.pixel(x, y));
+                QVERIFY2(std::abs(a - b) <= 8, qPrintable(QStringLiteral("%1 dpi, pixel %2, %3: %4 against %5").arg(dpi).arg(x).arg(y).arg(a).arg(b)));
+                dark += a < 128;
+            }
+        QVERIFY2(dark > 1000, "no frames drawn");
+    }
 }
 
 void ReportEngineTest::templateReadsBackAsWritten()

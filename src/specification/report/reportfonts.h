@@ -26,8 +26,13 @@ struct LayoutFont
     QFont font;
     double lineSpacing = 0;
     double ascent = 0;
+    double averageCharWidth = 0;
 };
 LayoutFont layoutFontOf(const FontSpec &spec);
+// The advance of a one-line text in the layout font (units): the same figure
+// QFontMetricsF gives, remembered, as a report repeats its codes, quantities
+// and prices many times over.
+double textWidth(const FontSpec &spec, const QString &text);
 double lineHeight(const FontSpec &spec); // millimetres
 // Breaks a text into lines no wider than width millimetres: at blanks where it
 // can, inside a word only when the word alone is wider.

@@ -3,10 +3,14 @@
 #include "specification/report/reportcircuit.h"
 #include "specification/report/reportfonts.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace kvartson::report {
@@ -18,16 +22,28 @@ QRectF units(const QRectF &mm)
     return {mm.x() * unitsPerMm, mm.y() * unitsPerMm, mm.width() * unitsPerMm, mm.height() * unitsPerMm};
 }
 
-void paintText(QPainter &painter, const LaidText &item, bool highlighted)
+// The font the painter was last given: thousands of texts share a few fonts,
+// and a font set again is resolved again for every text.
+struct TextState
+{
+    std::optional<FontSpec> font;
+};
+
+void paintText(QPainter &painter, const LaidText &item, bool highlighted, TextState &state)
 {
     const QRectF rect = units(item.rect);
     if (item.fill.isValid())
         painter.fillRect(rect, item.fill);
     if (highlighted)
         painter.fillRect(rect, QColor(255, 230, 80));
+    if (item.lines.isEmpty() || (item.lines.size() == 1 && item.lines.front().isEmpty()))
+        return;
 
     const LayoutFont font = layoutFontOf(item.font);
-    painter.setFont(font.font);
+    if (state.font != item.font) {
+        painter.setFont(font.font);
+        state.font = item.font;
+    }
     painter.setPen(item.colour);
     const double padX = paddingX * unitsPerMm;
     const double padY = paddingY * unitsPerMm;
@@ -43,17 +59,14 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
     // lines, and a clip costs a PDF a graphics state per text.
     const QRectF clip = rect.adjusted(0, 0, 1, 1);
     const bool wrappedToWidth = item.wrap && rect.width() > 2 * padX;
-    std::optional<QFontMetricsF> metrics;
-    if (item.hAlign != HAlign::Left || !wrappedToWidth)
-        metrics.emplace(font.font);
+    const bool measured = item.hAlign != HAlign::Left || !wrappedToWidth;
     bool fits = y >= clip.top() && y + textHeight <= clip.bottom();
-    std::vector<double> lefts;
-    lefts.reserve(size_t(item.lines.size()));
+    QVarLengthArray<double, 4> lefts;
     for (const QString &text : item.lines) {
         double x = rect.left() + padX;
         double right = x;
-        if (metrics) {
-            const double width = metrics->horizontalAdvance(text);
+        if (measured) {
+            const double width = textWidth(item.font, text);
             if (item.hAlign == HAlign::Center)
                 x = rect.left() + (rect.width() - width) / 2;
             else if (item.hAlign == HAlign::Right)
@@ -69,29 +82,74 @@ void paintText(QPainter &painter, const LaidText &item, bool highlighted)
     }
     for (qsizetype i = 0; i < item.lines.size(); ++i) {
         if (!item.lines[i].isEmpty())
-            painter.drawText(QPointF(lefts[size_t(i)], y + font.ascent), item.lines[i]);
+            painter.drawText(QPointF(lefts[i], y + font.ascent), item.lines[i]);
         y += line;
     }
     if (!fits)
         painter.restore();
 }
 
-// Frames go on after every fill and text, so a neighbour's fill never hides them.
-void paintFrame(QPainter &painter, const LaidText &item)
+// One side of a frame: a line across (along x) or down (along y) at a given
+// place, from one end to the other.
+struct FrameSide
 {
-    const QRectF rect = units(item.rect);
-    if (item.frame.any()) {
-        QPen pen(Qt::black, item.frame.width * 25.4 / 72.0 * unitsPerMm);
+    double width = 0; // units
+    bool across = false;
+    double at = 0;
+    double from = 0;
+    double to = 0;
+};
+
+// Every frame of a page goes on after every fill and text, so a neighbour's
+// fill never hides it. A table's cells share their sides and its rows follow
+// one another, so the sides are joined where they meet along one line, and a
+// page's grid becomes a few long square-capped rules, all of one width in one
+// stroke: the same marks as each cell's four sides, in a small part of the file.
+void paintFrames(QPainter &painter, const LaidPage &page)
+{
+    std::vector<FrameSide> sides;
+    for (const LaidText &item : page.items) {
+        if (!item.frame.any())
+            continue;
+        const QRectF rect = units(item.rect);
+        const double width = item.frame.width * 25.4 / 72.0 * unitsPerMm;
+        if (item.frame.top)
+            sides.push_back({width, true, rect.top(), rect.left(), rect.right()});
+        if (item.frame.bottom)
+            sides.push_back({width, true, rect.bottom(), rect.left(), rect.right()});
+        if (item.frame.left)
+            sides.push_back({width, false, rect.left(), rect.top(), rect.bottom()});
+        if (item.frame.right)
+            sides.push_back({width, false, rect.right(), rect.top(), rect.bottom()});
+    }
+    if (sides.empty())
+        return;
+
+    // Sides lie on one line where they agree to a thousandth of a unit: the
+    // layout adds millimetres that are not exact in binary.
+    const auto key = [](double value) { return std::llround(value * 1000); };
+    const auto line = [&key](const FrameSide &side) { return std::tuple(key(side.width), side.across, key(side.at)); };
+    std::sort(sides.begin(), sides.end(), [&line](const FrameSide &a, const FrameSide &b) {
+        return std::tuple_cat(line(a), std::tuple(a.from)) < std::tuple_cat(line(b), std::tuple(b.from));
+    });
+    std::vector<QLineF> lines;
+    const auto stroke = [&painter, &lines](double width) {
+        QPen pen(Qt::black, width);
         pen.setCapStyle(Qt::SquareCap);
         painter.setPen(pen);
-        if (item.frame.top)
-            painter.drawLine(rect.topLeft(), rect.topRight());
-        if (item.frame.bottom)
-            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        if (item.frame.left)
-            painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        if (item.frame.right)
-            painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.drawLines(lines.data(), int(lines.size()));
+        lines.clear();
+    };
+    for (size_t i = 0; i < sides.size();) {
+        FrameSide joined = sides[i];
+        for (++i; i < sides.size() && line(sides[i]) == line(joined) && sides[i].from <= joined.to + 1e-3; ++i)
+            joined.to = std::max(joined.to, sides[i].to);
+        if (joined.across)
+            lines.emplace_back(joined.from, joined.at, joined.to, joined.at);
+        else
+            lines.emplace_back(joined.at, joined.from, joined.at, joined.to);
+        if (i == sides.size() || key(sides[i].width) != key(joined.width))
+            stroke(joined.width);
     }
 }
 
@@ -105,10 +163,10 @@ void paintPage(QPainter &painter, const LaidPage &page, double pixelsPerMm, cons
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(origin);
     painter.scale(pixelsPerMm / unitsPerMm, pixelsPerMm / unitsPerMm);
+    TextState state;
     for (size_t i = 0; i < page.items.size(); ++i)
-        paintText(painter, page.items[i], highlighted.count(i) > 0);
-    for (const LaidText &item : page.items)
-        paintFrame(painter, item);
+        paintText(painter, page.items[i], highlighted.count(i) > 0, state);
+    paintFrames(painter, page);
     for (const LaidPicture &picture : page.pictures)
         paintPicture(painter, picture, unitsPerMm);
     painter.restore();
