@@ -257,6 +257,9 @@ void ReportEngineTest::textsBreakWhereTheLineBreakerBreaksThem_data()
     QTest::newRow("tab") << QStringLiteral("Фильтр\tнапорный");
     QTest::newRow("soft hyphen") << QStringLiteral("Гидро\u00ADраспределитель");
     QTest::newRow("forced line break") << QStringLiteral("Клапан\u2028предохранительный");
+    // Letters wider than the font's average: measured right up to the limit.
+    QTest::newRow("wide letters") << QStringLiteral("ЖЖЖ ЩЩЩ ШШШ ЮЮЮ");
+    QTest::newRow("wide letters, one word") << QStringLiteral("ЖЖЖЩЩЩШШШЮЮЮ");
     QTest::newRow("one long word") << QStringLiteral("Электрогидрораспределительмодульный");
     QTest::newRow("Windows line end") << QStringLiteral("Насос шестерённый\r");
 }

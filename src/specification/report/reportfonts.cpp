@@ -106,12 +106,13 @@ namespace {
 // breaking it: what the line breaker would give, found by one measure. Texts
 // with characters the breaker treats apart (tabs, forced line breaks, soft
 // hyphens), and texts near the limit, go through the breaker; so do texts
-// half as long again as the limit at the font's average character width,
-// which a measure would only confirm (wrapped descriptions).
+// longer than the limit at the font's average character width, which a
+// measure would mostly only confirm (a wrapped description, measured in
+// vain, would be shaped once more).
 bool visiblyFits(const QString &paragraph, const FontSpec &spec, double limit)
 {
     constexpr double margin = 1; // a hundredth of a millimetre off the breaker's fixed-point rounding
-    if (paragraph.size() * layoutFontOf(spec).averageCharWidth > 1.5 * limit)
+    if (paragraph.size() * layoutFontOf(spec).averageCharWidth > limit)
         return false;
     for (const QChar c : paragraph)
         if (c.unicode() < 0x20 || c.unicode() == 0x00AD || c == QChar::LineSeparator
