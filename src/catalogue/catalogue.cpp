@@ -6,6 +6,7 @@
 #include "catalogue/serverrights.h"
 #include "catalogue/sqlscript.h"
 #include "catalogue/statement.h"
+#include "catalogue/structurereading.h"
 #include "catalogue/textcollation.h"
 
 #include <QFile>
@@ -428,6 +429,7 @@ void Catalogue::openStartDatasets()
     static const char *const secondGroup[] = {
         "poppet", "coil", "socket", "v_spool", "v_brand", "v_volt", "vv_brand", "vv_volt",
         "manometr", "adapter", "uservalve", "cable", "iniplate", "inivalve", "userplate"};
+    const StructureReading structure(m_db);
     for (const char *name : firstGroup)
         dataset(QLatin1String(name))->open();
     for (const char *name : secondGroup)

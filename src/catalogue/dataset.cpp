@@ -2,12 +2,14 @@
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/statement.h"
+#include "catalogue/structurereading.h"
 #include "catalogue/textcollation.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,7 +26,63 @@ int g_sliceSteps = 0;
 // are measured.
 constexpr int WidestCandidates = 24;
 
+// The structure read once for the datasets opened while a StructureReading
+// of their connection lives, by connection name.
+struct Structure
+{
+    bool viewsRead = false;
+    QStringList views;
+    bool rowidRead = false;
+    QSet<QString> tablesWithRowid; // lower case
+};
+QHash<QString, Structure> g_structures;
+
+QStringList viewsOf(const QSqlDatabase &db)
+{
+    Structure *structure = g_structures.contains(db.connectionName()) ? &g_structures[db.connectionName()] : nullptr;
+    if (structure && structure->viewsRead)
+        return structure->views;
+    const QStringList views = db.tables(QSql::Views);
+    if (db.lastError().type() != QSqlError::NoError)
+        throw CatalogueError(db, db.lastError());
+    if (structure) {
+        structure->views = views;
+        structure->viewsRead = true;
+    }
+    return views;
+}
+
+// Whether a server's table or view has the rowid column of the scratch
+// tables (see rowKeyColumn).
+bool hasRowidColumn(const QSqlDatabase &db, const QString &table)
+{
+    const auto found = g_structures.find(db.connectionName());
+    if (found == g_structures.end())
+        return db.record(table).contains(QStringLiteral("rowid"));
+    if (!found->rowidRead) {
+        QSqlQuery query = preparedStatement(db, QStringLiteral(
+            "SELECT table_name FROM information_schema.columns "
+            "WHERE column_name = 'rowid' AND table_schema = ANY (current_schemas(false))"));
+        runStatement(db, query);
+        while (query.next())
+            found->tablesWithRowid.insert(query.value(0).toString().toLower());
+        found->rowidRead = true;
+    }
+    return found->tablesWithRowid.contains(table.toLower());
+}
+
 } // namespace
+
+StructureReading::StructureReading(const QSqlDatabase &db)
+    : m_connection(db.connectionName())
+{
+    g_structures.insert(m_connection, Structure());
+}
+
+StructureReading::~StructureReading()
+{
+    g_structures.remove(m_connection);
+}
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
@@ -181,6 +239,13 @@ QSqlQuery Dataset::run(const QString &sql, const QList<QPair<QString, QVariant>>
     reopenIfLost(m_db);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
+    if (values.isEmpty() && !(m_master && !m_order.isEmpty())) {
+        // Nothing to bind: sent as it stands, one round trip to a server
+        // where a prepared statement takes three (prepare, run, drop).
+        if (!query.exec(sql))
+            throw CatalogueError(m_db, query.lastError());
+        return query;
+    }
     if (!query.prepare(sql))
         throw CatalogueError(m_db, query.lastError());
     if (m_master && !m_order.isEmpty())
@@ -496,20 +561,18 @@ void Dataset::open()
     reopenIfLost(m_db);
     // A server names a view outside the default schema with its schema.
     m_isView = false;
-    const QStringList views = m_db.tables(QSql::Views);
-    if (m_db.lastError().type() != QSqlError::NoError)
-        throw CatalogueError(m_db, m_db.lastError());
+    const QStringList views = viewsOf(m_db);
     for (const QString &view : views) {
         if (view.mid(view.lastIndexOf(QLatin1Char('.')) + 1).compare(m_table, Qt::CaseInsensitive) == 0)
             m_isView = true;
     }
     // A server session's working list is a view that writes through to its
     // table, with the table's row key: it is read and written as that table.
-    if (m_isView && m_db.driverName() == QLatin1String("QPSQL")
-        && m_db.record(m_table).contains(QStringLiteral("rowid")))
+    const bool onServer = m_db.driverName() == QLatin1String("QPSQL");
+    if (m_isView && onServer && hasRowidColumn(m_db, m_table))
         m_isView = false;
     if (!m_isView)
-        m_tableRowKey = rowKeyColumn(m_db, m_table);
+        m_tableRowKey = !onServer || hasRowidColumn(m_db, m_table) ? QStringLiteral("rowid") : QStringLiteral("id");
     select();
     for (const QString &column : std::as_const(m_declared)) {
         if (columnIndex(column) < 0) {
