@@ -31,6 +31,15 @@ class ReportLinesTest : public QObject
         return result;
     }
 
+    // A rule of the file that refuses a negative price.
+    void refuseNegativePrices() const
+    {
+        QSqlQuery trigger(catalogue->database());
+        QVERIFY(trigger.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
+            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+    }
+
 private slots:
     void initTestCase() { prepareApplication(); }
 
@@ -81,10 +90,7 @@ private slots:
         report.updateAll(changed);
         QCOMPARE(report.all(), changed);
 
-        QSqlQuery trigger(catalogue->database());
-        QVERIFY(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
-            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        refuseNegativePrices();
         QList<ReportLine> refused = changed;
         refused[0].cena = 1;
         refused[1].cena = -1;
@@ -109,10 +115,7 @@ private slots:
         report.updatePrices(touched);
         QCOMPARE(report.all(), priced);
 
-        QSqlQuery trigger(catalogue->database());
-        QVERIFY(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
-            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        refuseNegativePrices();
         QList<ReportLine> refused = before;
         refused[1].cena = -1;
         QVERIFY_THROWS_EXCEPTION(CatalogueError, report.updatePrices(refused));
@@ -206,10 +209,7 @@ private slots:
         QCOMPARE(report.all(), priced);
 
         // A refused price in the last statement leaves every price as it was.
-        QSqlQuery trigger(catalogue->database());
-        QVERIFY(trigger.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE UPDATE ON report WHEN NEW.cena < 0 "
-            "BEGIN SELECT RAISE(ABORT, 'price refused'); END")));
+        refuseNegativePrices();
         QList<ReportLine> refused = priced;
         for (ReportLine &stored : refused)
             stored.cena = 1;

@@ -67,6 +67,24 @@ class SpecificationBuilderTest : public QObject
         return c;
     }
 
+    // A rule of the catalogue that refuses to store a line of this code with
+    // this message, as a company's own trigger might. The codes and messages
+    // are the test's own literals.
+    bool refuseLinesOf(const QString &code, const QString &message) const
+    {
+        QSqlQuery trigger(catalogue->database());
+        if (onServer()) {
+            // The lines of every session are in session_report; report is
+            // the session's view of it.
+            return trigger.exec(QStringLiteral("CREATE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS "
+                                               "$$ BEGIN RAISE EXCEPTION '%1'; END $$").arg(message))
+                && trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON session_report FOR EACH ROW "
+                                               "WHEN (NEW.code = '%1') EXECUTE FUNCTION refuse_line()").arg(code));
+        }
+        return trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = '%1' "
+                                           "BEGIN SELECT RAISE(ABORT, '%2'); END").arg(code, message));
+    }
+
 private slots:
     void initTestCase() { prepareApplication(); }
 
@@ -355,21 +373,7 @@ private slots:
 
     void failingWriteKeepsTheLinesBeforeIt()
     {
-        QSqlQuery trigger(catalogue->database());
-        if (onServer()) {
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE FUNCTION refuse_cable() RETURNS trigger LANGUAGE plpgsql AS "
-                "$$ BEGIN RAISE EXCEPTION 'cable refused'; END $$")));
-            // The lines of every session are in session_report; report is
-            // the session's view of it.
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON session_report FOR EACH ROW WHEN (NEW.code = 'CB-1') "
-                "EXECUTE FUNCTION refuse_cable()")));
-        } else {
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = 'CB-1' "
-                "BEGIN SELECT RAISE(ABORT, 'cable refused'); END")));
-        }
+        QVERIFY(refuseLinesOf(QStringLiteral("CB-1"), QStringLiteral("cable refused")));
         Configuration c;
         c.motor = 5;
         c.starter = 1;
@@ -454,19 +458,7 @@ private slots:
     {
         QFETCH(QString, refusedCode);
         QFETCH(int, kept);
-        QSqlQuery trigger(catalogue->database());
-        if (onServer()) {
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE FUNCTION refuse_line() RETURNS trigger LANGUAGE plpgsql AS "
-                "$$ BEGIN RAISE EXCEPTION 'line refused'; END $$")));
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON session_report FOR EACH ROW WHEN (NEW.code = '%1') "
-                "EXECUTE FUNCTION refuse_line()").arg(refusedCode)));
-        } else {
-            QVERIFY(trigger.exec(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE INSERT ON report WHEN NEW.code = '%1' "
-                "BEGIN SELECT RAISE(ABORT, 'line refused'); END").arg(refusedCode)));
-        }
+        QVERIFY(refuseLinesOf(refusedCode, QStringLiteral("line refused")));
         Configuration c;
         c.motor = 1;
         c.valvesAndPlates = true;
