@@ -201,9 +201,15 @@ void measureOn(const QString &folder, const QString &url, const std::string &cat
     auto *window = qobject_cast<kvartson::SpecificationWindow *>(runningProgram()->window("f_report"));
     if (!command || !window)
         qFatal("no specificationCommand or f_report");
+    // One configuration for both sizes, the shorter its first rows: a build
+    // changes the page's gauge list, so a configuration taken from the page
+    // again would differ in more than its rows.
+    const kvartson::Configuration longest = fullConfiguration(main, 20, 20);
     for (const int lines : {5, 20}) {
         const std::string rowsText = std::to_string(lines) + " plates and " + std::to_string(lines) + " valves";
-        const kvartson::Configuration configuration = fullConfiguration(main, lines, lines);
+        kvartson::Configuration configuration = longest;
+        configuration.plates = configuration.plates.first(lines);
+        configuration.valves = configuration.valves.first(lines);
         const QString path = scratchFile(QStringLiteral("rows%1.hpk").arg(lines));
         kvartson::ConfigurationFile::write(path, configuration);
         record("opening a configuration of " + rowsText, "4: its plates and valves read and listed, one statement each",
