@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace kvartson {
 
@@ -133,22 +134,30 @@ void ReportLines::updatePrices(const QList<ReportLine> &lines)
     // program's own rounding on either engine. A bound value's type is
     // unknown to a server, hence the casts.
     constexpr int valuesPerLine = 5;
-    const qsizetype perStatement = StatementBatch::rowsPerStatement(valuesPerLine);
+    const qsizetype perStatement = StatementBatch::rowsPerStatement(m_db, valuesPerLine);
     const bool several = lines.size() > perStatement;
+    const auto statementFor = [this](qsizetype count) {
+        QString prices;
+        QString sums;
+        for (qsizetype i = 0; i < count; ++i) {
+            prices += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
+            sums += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
+        }
+        return preparedStatement(
+            m_db, QStringLiteral("UPDATE report SET cena = CASE %1%2 END, summa = CASE %1%3 END WHERE %1 IN (%4)")
+                      .arg(m_key, prices, sums, StatementBatch::marks(count)));
+    };
     if (several)
         beginTransaction(m_db);
     try {
+        // Every full statement is the same one, prepared once.
+        std::optional<QSqlQuery> full;
         for (qsizetype first = 0; first < lines.size(); first += perStatement) {
             const qsizetype count = std::min(perStatement, lines.size() - first);
-            QString prices;
-            QString sums;
-            for (qsizetype i = 0; i < count; ++i) {
-                prices += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
-                sums += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
-            }
-            QSqlQuery query = preparedStatement(
-                m_db, QStringLiteral("UPDATE report SET cena = CASE %1%2 END, summa = CASE %1%3 END WHERE %1 IN (%4)")
-                          .arg(m_key, prices, sums, StatementBatch::marks(count)));
+            std::optional<QSqlQuery> rest;
+            if (count == perStatement && !full)
+                full = statementFor(count);
+            QSqlQuery &query = count == perStatement ? *full : rest.emplace(statementFor(count));
             const auto batch = lines.mid(first, count);
             for (const ReportLine &line : batch) {
                 query.addBindValue(line.id);

@@ -119,7 +119,7 @@ QHash<int, CatalogueItem> SpecificationSource::byKeys(Component component, const
         keys << id;
     keys = StatementBatch::distinct(keys);
     QHash<int, CatalogueItem> found;
-    const qsizetype perStatement = StatementBatch::rowsPerStatement(1);
+    const qsizetype perStatement = StatementBatch::rowsPerStatement(m_db, 1);
     for (qsizetype first = 0; first < keys.size(); first += perStatement) {
         const QVariantList some = keys.mid(first, perStatement);
         bool withKind = false;

@@ -17,9 +17,11 @@ namespace kvartson {
 // made an action grow with its list; these send one statement for a whole
 // list of ordinary length. Values are still bound, never pasted into the text.
 //
-// One statement binds at most maxBoundValues values: SQLite before 3.32
-// refused more than 999, and a longer list is sent in as few statements as
-// that allows.
+// One statement binds at most maxBoundValues values, and a longer list is
+// sent in as few statements as that allows. A catalogue file has no round
+// trips to save, and there Qt's driver binds a long statement's values in a
+// time that grows with their square: a file takes one row a statement, the
+// one statement prepared once and run for every row, as before.
 namespace StatementBatch {
 
 inline constexpr int maxBoundValues = 999;
@@ -27,8 +29,8 @@ inline constexpr int maxBoundValues = 999;
 // "?, ?, ?": the marks of `count` values.
 QString marks(qsizetype count);
 
-// The rows that one statement of `valuesPerRow` values a row can carry.
-qsizetype rowsPerStatement(int valuesPerRow);
+// The rows that one statement of `valuesPerRow` values a row carries.
+qsizetype rowsPerStatement(const QSqlDatabase &db, int valuesPerRow);
 
 // Inserts the rows (each one value per column, in the columns' order) in
 // their order, which is the order of their row keys afterwards. Throws

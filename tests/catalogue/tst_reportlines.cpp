@@ -144,7 +144,7 @@ private slots:
         QVERIFY(!catalogue->database().rollback()); // no transaction left open
     }
 
-    // More lines than one statement carries: every line stored, in order,
+    // More lines than one statement of a server carries: every line stored, in order,
     // and a refused line keeps the lines before it, also those of an earlier
     // statement of the same build, and nothing after it.
     void longListsGoInWholeAndInOrder_data()
@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("one line") << 1 << 0;
         QTest::newRow("three statements' worth") << 300 << 0;
         QTest::newRow("first line refused") << 300 << 1;
-        QTest::newRow("line in the second statement refused") << 300 << 200;
+        QTest::newRow("a line in the middle refused") << 300 << 200;
         QTest::newRow("last line refused") << 300 << 300;
     }
 
