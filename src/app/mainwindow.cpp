@@ -67,6 +67,33 @@ private:
     std::function<void()> m_follow;
 };
 
+// Runs an action once, when a widget is first shown: a page's contents are
+// made when the user first turns to it.
+class FirstShowing : public QObject
+{
+public:
+    FirstShowing(QWidget *watched, std::function<void()> action)
+        : QObject(watched), m_action(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_action) {
+            watched->removeEventFilter(this);
+            const std::function<void()> action = std::move(m_action);
+            m_action = nullptr;
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // Keeps a group box at least as high as its given height (the minimum its
 // form sets) and as high as its contents need with the platform's font, as
 // they change: the central plate's lines, a list of two lines.
@@ -127,7 +154,16 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
     connectConfigurationCommands();
     watchPageChanges();
     setUpSpecificationButton();
-    new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
+    // The calculator's page is made when the user first turns to it, with
+    // its stored values zero as at start: most sessions never open it.
+    new FirstShowing(m_ui->TabSheet2, [this] {
+        guarded(this, [this] {
+            auto *calculator = new CalculatorPage(m_catalogue.get(), m_ui->TabSheet2);
+            // Shown and laid out at once, as part of the page being shown.
+            calculator->show();
+            m_ui->TabSheet2->layout()->activate();
+        });
+    });
     guarded(this, [this] { runCreationSteps(); });
 }
 

@@ -38,7 +38,7 @@ Program::~Program() = default;
 void Program::start()
 {
     m_main = std::make_unique<MainWindow>(Catalogue::Scratch::InFile, m_catalogueOption);
-    createDialogs(m_main.get());
+    joinDialogs(m_main.get());
     m_main->show();
     // 1191 x 842 is the size of the whole window, frame included; the frame
     // is known once the window is shown. Where that does not fit the screen
@@ -61,7 +61,7 @@ void Program::start()
 
 QDialog *Program::window(const char *objectName) const
 {
-    return m_main ? m_main->findChild<QDialog *>(QLatin1String(objectName)) : nullptr;
+    return m_main ? dialog(m_main.get(), QLatin1String(objectName)) : nullptr;
 }
 
 void setUpApplication()

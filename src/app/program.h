@@ -9,8 +9,9 @@ namespace kvartson {
 
 class MainWindow;
 
-// The program's windows, created once at start in a fixed order and kept until
-// the program ends: the main window first, then the six dialogs it shows.
+// The program's windows: the main window, made at start, and the dialogs it
+// shows, each made when it is first opened (see joinDialogs); all are kept
+// until the program ends.
 class Program
 {
 public:
@@ -23,6 +24,8 @@ public:
     void start();
 
     MainWindow *mainWindow() const { return m_main.get(); }
+    // One of the dialogs by its objectName, made now if the user has not
+    // opened it yet (see dialog()).
     QDialog *window(const char *objectName) const;
 
 private:

@@ -39,20 +39,57 @@ CircuitModel circuitOfPage(MainWindow *main)
                         report::circuitTitle(main->workingDirectory(), main->configurationCommands()->currentFile()));
 }
 
-} // namespace
-
-void createDialogs(MainWindow *main)
+// A window once made is the main window's child by its name.
+template<typename Window>
+Window *made(MainWindow *main, const char *objectName)
 {
-    new CatalogueEditor(main, main->catalogue(), main->cataloguePassword());
-    const QString images = QDir(main->workingDirectory()).filePath(QStringLiteral("Images"));
-    auto *plateDialog = new PlateDialog(main->catalogue(), images, main);
-    LineNumbering numbering{[main] { return main->nextLineNumber(); },
-                            [main](int number) { main->setNextLineNumber(number); }};
-    auto *specification = new SpecificationWindow(main->catalogue()->database(), numbering, main);
-    auto *valveDialog = new ValveDialog(main->catalogue(), images, main);
-    main->valvesGroup()->setDialogs(plateDialog, valveDialog);
-    main->drawingsGroup()->setEnlargedWindow(new DrawingWindow(main));
-    specification->setLineDialog(new LineDialog(main));
+    return main->findChild<Window *>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
+}
+
+QString imagesFolder(MainWindow *main)
+{
+    return QDir(main->workingDirectory()).filePath(QStringLiteral("Images"));
+}
+
+LineNumbering lineNumbering(MainWindow *main)
+{
+    return {[main] { return main->nextLineNumber(); }, [main](int number) { main->setNextLineNumber(number); }};
+}
+
+CatalogueEditor *catalogueEditor(MainWindow *main)
+{
+    if (auto *editor = made<CatalogueEditor>(main, "f_edit"))
+        return editor;
+    return new CatalogueEditor(main, main->catalogue(), main->cataloguePassword());
+}
+
+PlateDialog *plateDialog(MainWindow *main)
+{
+    if (auto *dialog = made<PlateDialog>(main, "f_userplate"))
+        return dialog;
+    return new PlateDialog(main->catalogue(), imagesFolder(main), main);
+}
+
+ValveDialog *valveDialog(MainWindow *main)
+{
+    if (auto *dialog = made<ValveDialog>(main, "f_uservalve"))
+        return dialog;
+    return new ValveDialog(main->catalogue(), imagesFolder(main), main);
+}
+
+LineDialog *lineDialog(MainWindow *main)
+{
+    if (auto *dialog = made<LineDialog>(main, "f_ad"))
+        return dialog;
+    return new LineDialog(main);
+}
+
+SpecificationWindow *specificationWindow(MainWindow *main)
+{
+    if (auto *window = made<SpecificationWindow>(main, "f_report"))
+        return window;
+    auto *specification = new SpecificationWindow(main->catalogue()->database(), lineNumbering(main), main);
+    specification->setLineDialog([main] { return lineDialog(main); });
     specification->printButton()->setEnabled(true);
     QObject::connect(specification, &SpecificationWindow::printRequested, specification, [main, specification] {
         guarded(specification, [&] {
@@ -62,6 +99,23 @@ void createDialogs(MainWindow *main)
                                          circuitSvg(circuit, layOutCircuit(circuit)));
         });
     });
+    return specification;
+}
+
+CircuitWindow *circuitWindow(MainWindow *main)
+{
+    if (auto *window = made<CircuitWindow>(main, "f_circuit"))
+        return window;
+    return new CircuitWindow(main);
+}
+
+} // namespace
+
+void joinDialogs(MainWindow *main)
+{
+    CatalogueEditor::joinMenu(main, [main] { return catalogueEditor(main); });
+    main->valvesGroup()->setDialogs([main] { return plateDialog(main); }, [main] { return valveDialog(main); });
+    main->drawingsGroup()->setEnlargedWindow([main] { return new DrawingWindow(main); });
     // "Отчеты" → "Спецификация": the template in the designer, whether or not
     // a specification has been built; its preview shows the current lines.
     QAction *designCommand = main->ui()->N17;
@@ -72,24 +126,42 @@ void createDialogs(MainWindow *main)
         });
     });
     designCommand->setEnabled(true);
-    // "Гидросхема": the diagram in a window of its own, made at its first
-    // use so that the start-up makes the program's seven windows as before.
+    // "Гидросхема": the diagram in a window of its own.
     QToolButton *circuitButton = main->ui()->SpeedButtonCircuit;
     circuitButton->resize(qMax(circuitButton->width(), circuitButton->sizeHint().width()), circuitButton->height());
     QObject::connect(circuitButton, &QToolButton::clicked, main, [main] {
-        auto *circuitWindow = main->findChild<CircuitWindow *>(QStringLiteral("f_circuit"), Qt::FindDirectChildrenOnly);
-        if (!circuitWindow)
-            circuitWindow = new CircuitWindow(main);
-        if (guarded(main, [&] { circuitWindow->setCircuit(circuitOfPage(main)); }))
-            circuitWindow->exec();
+        CircuitWindow *window = circuitWindow(main);
+        if (guarded(main, [&] { window->setCircuit(circuitOfPage(main)); }))
+            window->exec();
     });
     // What the page's "Спецификация" runs with the configuration it shows;
     // the quote it keeps is saved and opened with the configuration.
-    auto *specificationCommand = new SpecificationCommand(main->catalogue(), specification, numbering, main);
+    SpecificationWindowSource specification{[main] { return specificationWindow(main); },
+                                            [main] { return made<SpecificationWindow>(main, "f_report"); }};
+    auto *specificationCommand = new SpecificationCommand(main->catalogue(), specification, lineNumbering(main), main);
     main->setSpecificationCommand(specificationCommand);
     main->configurationCommands()->setQuoteKeeping(
         [specificationCommand] { return specificationCommand->quote(); },
         [specificationCommand](const std::optional<Quote> &quote) { specificationCommand->setOpenedQuote(quote); });
+}
+
+QDialog *dialog(MainWindow *main, const QString &objectName)
+{
+    if (objectName == QLatin1String("f_edit"))
+        return catalogueEditor(main);
+    if (objectName == QLatin1String("f_userplate"))
+        return plateDialog(main);
+    if (objectName == QLatin1String("f_report"))
+        return specificationWindow(main);
+    if (objectName == QLatin1String("f_uservalve"))
+        return valveDialog(main);
+    if (objectName == QLatin1String("f_drow"))
+        return main->drawingsGroup()->enlargedWindow();
+    if (objectName == QLatin1String("f_ad"))
+        return lineDialog(main);
+    if (objectName == QLatin1String("f_circuit"))
+        return circuitWindow(main);
+    return main->findChild<QDialog *>(objectName);
 }
 
 } // namespace kvartson

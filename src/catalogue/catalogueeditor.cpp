@@ -31,6 +31,20 @@ const QList<CatalogueEditor::MenuEntry> &CatalogueEditor::menuEntries()
     return entries;
 }
 
+void CatalogueEditor::joinMenu(QWidget *mainWindow, const std::function<CatalogueEditor *()> &editor)
+{
+    for (const MenuEntry &entry : menuEntries()) {
+        auto *action = mainWindow->findChild<QAction *>(QLatin1String(entry.action));
+        if (!action)
+            continue;
+        const QString table = QLatin1String(entry.table);
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, mainWindow, [mainWindow, editor, table] {
+            guarded(mainWindow, [&] { editor()->requestAccess(table); });
+        });
+    }
+}
+
 CatalogueEditor::CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, const QString &password)
     : QDialog(mainWindow), m_ui(std::make_unique<Ui::Tf_edit>()), m_main(mainWindow), m_catalogue(catalogue),
       m_password(password), m_model(new EditorTableModel(this))
@@ -83,17 +97,6 @@ CatalogueEditor::CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, cons
     cancelRow->setToolTip(QStringLiteral("Отменить правку (Esc)"));
     connect(cancelRow, &QAction::triggered, grid, &CatalogueGrid::cancelPendingRow);
     toolBar->addAction(cancelRow);
-
-    for (const MenuEntry &entry : menuEntries()) {
-        auto *action = mainWindow->findChild<QAction *>(QLatin1String(entry.action));
-        if (!action)
-            continue;
-        const QString table = QLatin1String(entry.table);
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, table] {
-            guarded(m_main, [this, &table] { requestAccess(table); });
-        });
-    }
 }
 
 CatalogueEditor::~CatalogueEditor() = default;

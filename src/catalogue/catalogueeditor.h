@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -19,10 +20,10 @@ class Catalogue;
 class GridFindDialog;
 
 // The catalogue table editor f_edit and the password-protected way into it:
-// each entry of the main menu's "Данные" (found among the parent window's
+// each entry of the main menu's "Данные" (found among the main window's
 // actions) asks for the catalogue password and then edits its table here,
 // through the catalogue's dataset `edit`, which is open exactly while the
-// editor is on screen.
+// editor is on screen. The editor is made when an entry is first chosen.
 class CatalogueEditor : public QDialog
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     };
     // The entries of "Данные" in menu order, with the table each one edits.
     static const QList<MenuEntry> &menuEntries();
+    // Enables the entries of "Данные" and joins each to the access sequence
+    // of the editor that editor() gives (made at the first entry chosen).
+    static void joinMenu(QWidget *mainWindow, const std::function<CatalogueEditor *()> &editor);
 
     CatalogueEditor(QWidget *mainWindow, Catalogue *catalogue, const QString &password);
     ~CatalogueEditor() override;

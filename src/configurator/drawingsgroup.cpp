@@ -36,13 +36,21 @@ DrawingsGroup::DrawingsGroup(const QString &workingDirectory, QWidget *parent)
 
 DrawingsGroup::~DrawingsGroup() = default;
 
-void DrawingsGroup::setEnlargedWindow(DrawingWindow *window)
+void DrawingsGroup::setEnlargedWindow(std::function<DrawingWindow *()> make)
 {
-    m_window = window;
-    if (!m_window)
-        return;
-    m_window->drawings().showFigures(m_figures, m_feet);
-    m_window->drawings().showDrawing(m_drawing);
+    m_makeWindow = std::move(make);
+}
+
+DrawingWindow *DrawingsGroup::enlargedWindow()
+{
+    if (m_window || !m_makeWindow)
+        return m_window;
+    m_window = m_makeWindow();
+    if (m_window) {
+        m_window->drawings().showFigures(m_figures, m_feet);
+        m_window->drawings().showDrawing(m_drawing);
+    }
+    return m_window;
 }
 
 void DrawingsGroup::refreshDimensions(std::optional<int> motorDimId, std::optional<int> tankDimId)
@@ -77,7 +85,7 @@ void DrawingsGroup::showFigures()
 
 void DrawingsGroup::enlarge()
 {
-    if (!m_window)
+    if (!enlargedWindow())
         return;
     // Modal like every window of the program, but the click's handler does
     // not wait for it to close.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,8 +31,11 @@ public:
     explicit DrawingsGroup(const QString &workingDirectory, QWidget *parent = nullptr);
     ~DrawingsGroup() override;
 
-    // The window a click on the drawing opens; it is brought up to date now.
-    void setEnlargedWindow(DrawingWindow *window);
+    // Where the window a click on the drawing opens comes from: it is made
+    // when first wanted, brought up to date then and kept so after.
+    void setEnlargedWindow(std::function<DrawingWindow *()> make);
+    // That window, made now if it was not wanted before; null without a source.
+    DrawingWindow *enlargedWindow();
 
     const DimensionFigures &figures() const { return m_figures; }
     OutlineDrawing drawing() const { return m_drawing; }
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<Ui::DrawingsGroup> m_ui;
     QString m_workingDirectory;
     DrawingSet m_drawings;
+    std::function<DrawingWindow *()> m_makeWindow;
     QPointer<DrawingWindow> m_window;
     DimensionFigures m_figures;
     OutlineDrawing m_drawing = OutlineDrawing::Horizontal;

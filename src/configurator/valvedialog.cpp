@@ -91,6 +91,9 @@ ValveDialog::ValveDialog(Catalogue *catalogue, const QString &imagesFolder, QWid
             showValvePicture();
     });
     connect(m_userValves, &Dataset::currentRowChanged, this, [this] { guarded(this, [this] { followScratchRow(); }); });
+    // Made when first opened: the maker stands where following the rows
+    // since the start would have left it.
+    guarded(this, [this] { followScratchRow(); });
 }
 
 ValveDialog::~ValveDialog() = default;

@@ -129,10 +129,10 @@ ValvesGroup::ValvesGroup(Catalogue *catalogue, QWidget *parent)
 
 ValvesGroup::~ValvesGroup() = default;
 
-void ValvesGroup::setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog)
+void ValvesGroup::setDialogs(std::function<PlateDialog *()> plateDialog, std::function<ValveDialog *()> valveDialog)
 {
-    m_plateDialog = plateDialog;
-    m_valveDialog = valveDialog;
+    m_plateDialog = std::move(plateDialog);
+    m_valveDialog = std::move(valveDialog);
 }
 
 DataGrid *ValvesGroup::plateGrid() const
@@ -261,36 +261,38 @@ void ValvesGroup::onSwitched(bool on)
     m_userValves->close();
 }
 
+namespace {
+
+template<typename Dialog>
+void openDialog(const std::function<Dialog *()> &source, typename Dialog::Mode mode)
+{
+    Dialog *dialog = source ? source() : nullptr;
+    if (!dialog)
+        return;
+    dialog->setMode(mode);
+    dialog->exec();
+}
+
+} // namespace
+
 void ValvesGroup::addPlate()
 {
-    if (!m_plateDialog)
-        return;
-    m_plateDialog->setMode(PlateDialog::Mode::Add);
-    m_plateDialog->exec();
+    openDialog(m_plateDialog, PlateDialog::Mode::Add);
 }
 
 void ValvesGroup::editPlate()
 {
-    if (!m_plateDialog)
-        return;
-    m_plateDialog->setMode(PlateDialog::Mode::Edit);
-    m_plateDialog->exec();
+    openDialog(m_plateDialog, PlateDialog::Mode::Edit);
 }
 
 void ValvesGroup::addValve()
 {
-    if (!m_valveDialog)
-        return;
-    m_valveDialog->setMode(ValveDialog::Mode::Add);
-    m_valveDialog->exec();
+    openDialog(m_valveDialog, ValveDialog::Mode::Add);
 }
 
 void ValvesGroup::editValve()
 {
-    if (!m_valveDialog)
-        return;
-    m_valveDialog->setMode(ValveDialog::Mode::Edit);
-    m_valveDialog->exec();
+    openDialog(m_valveDialog, ValveDialog::Mode::Edit);
 }
 
 void ValvesGroup::removeRow(ScratchRows::List list)

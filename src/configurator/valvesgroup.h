@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -40,8 +41,9 @@ public:
     ValvesGroup(Catalogue *catalogue, QWidget *parent = nullptr);
     ~ValvesGroup() override;
 
-    // The plate and valve dialogs, created with the program's other windows.
-    void setDialogs(PlateDialog *plateDialog, ValveDialog *valveDialog);
+    // Where the plate and valve dialogs come from: each is made when its
+    // button first opens it, and the same one is given every time after.
+    void setDialogs(std::function<PlateDialog *()> plateDialog, std::function<ValveDialog *()> valveDialog);
 
     DataGrid *plateGrid() const;
     DataGrid *valveGrid() const;
@@ -71,8 +73,8 @@ private:
     Dataset *m_userValves;
     ScratchRows m_rows;
     BoundField *m_a01Field = nullptr;
-    PlateDialog *m_plateDialog = nullptr;
-    ValveDialog *m_valveDialog = nullptr;
+    std::function<PlateDialog *()> m_plateDialog;
+    std::function<ValveDialog *()> m_valveDialog;
 };
 
 } // namespace kvartson

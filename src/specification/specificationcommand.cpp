@@ -9,11 +9,11 @@
 
 namespace kvartson {
 
-SpecificationCommand::SpecificationCommand(Catalogue *catalogue, SpecificationWindow *window,
+SpecificationCommand::SpecificationCommand(Catalogue *catalogue, SpecificationWindowSource window,
                                            LineNumbering numbering, QWidget *parentWindow)
     : QObject(parentWindow),
       m_catalogue(catalogue),
-      m_window(window),
+      m_window(std::move(window)),
       m_numbering(std::move(numbering)),
       m_parentWindow(parentWindow)
 {
@@ -36,15 +36,16 @@ bool SpecificationCommand::run(const Configuration &configuration)
     });
     if (!built)
         return false;
+    SpecificationWindow *window = m_window.make();
     // Later builds work as before the opening: the discount in force stays.
     if (m_openedQuote)
-        m_window->setDiscount(m_openedQuote->discount);
+        window->setDiscount(m_openedQuote->discount);
     m_openedQuote.reset();
     m_linesBelong = true;
     const QString leftOut = build.leftOutMessage();
     if (!leftOut.isEmpty())
         QMessageBox::information(m_parentWindow, QStringLiteral("Кварцон"), leftOut);
-    m_window->showLines();
+    window->showLines();
     return true;
 }
 
@@ -53,7 +54,10 @@ Quote SpecificationCommand::quote() const
     if (m_openedQuote)
         return *m_openedQuote;
     Quote current;
-    current.discount = m_window->discount();
+    // A window not made yet has never had a discount put in force: it
+    // would open with none.
+    const SpecificationWindow *window = m_window.made();
+    current.discount = window ? window->discount() : 0.0;
     if (m_linesBelong) {
         for (const ReportLine &line : ReportLines(m_catalogue->database()).all()) {
             if (line.handmade)

@@ -6,11 +6,20 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace kvartson {
 
 class Catalogue;
+
+// The specification window, made when a build first opens it: make() makes it
+// then and gives the same one after; made() gives it once made, null before.
+struct SpecificationWindowSource
+{
+    std::function<SpecificationWindow *()> make;
+    std::function<SpecificationWindow *()> made;
+};
 
 // The command behind "Спецификация": builds the lines of a configuration,
 // leaves the gauge and accessory datasets filtered as the build used them,
@@ -22,7 +31,7 @@ class SpecificationCommand : public QObject
     Q_OBJECT
 
 public:
-    SpecificationCommand(Catalogue *catalogue, SpecificationWindow *window, LineNumbering numbering,
+    SpecificationCommand(Catalogue *catalogue, SpecificationWindowSource window, LineNumbering numbering,
                          QWidget *parentWindow);
 
     // True when the window was opened.
@@ -45,7 +54,7 @@ signals:
 
 private:
     Catalogue *m_catalogue;
-    SpecificationWindow *m_window;
+    SpecificationWindowSource m_window;
     LineNumbering m_numbering;
     QWidget *m_parentWindow;
     std::optional<Quote> m_openedQuote;

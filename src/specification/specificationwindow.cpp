@@ -71,9 +71,9 @@ SpecificationWindow::SpecificationWindow(const QSqlDatabase &db, LineNumbering n
 
 SpecificationWindow::~SpecificationWindow() = default;
 
-void SpecificationWindow::setLineDialog(LineDialog *dialog)
+void SpecificationWindow::setLineDialog(std::function<LineDialog *()> dialog)
 {
-    m_lineDialog = dialog;
+    m_lineDialog = std::move(dialog);
 }
 
 SpecificationGrid *SpecificationWindow::grid() const { return m_ui->DBGridEh1; }
@@ -165,13 +165,14 @@ void SpecificationWindow::hideEvent(QHideEvent *event)
 
 void SpecificationWindow::onAddLine()
 {
-    if (!m_lineDialog)
+    LineDialog *dialog = m_lineDialog ? m_lineDialog() : nullptr;
+    if (!dialog)
         return;
     onDiscountEdited();
     ReportLine line; // one piece at no price until the user fills it in
     line.n = m_numbering.next();
     line.handmade = true;
-    m_lineDialog->start(line, [this](const ReportLine &filled) {
+    dialog->start(line, [this](const ReportLine &filled) {
         m_lines.append(Pricing::discounted(filled, m_discount));
         // Only a line that is really added takes its number.
         m_numbering.setNext(m_numbering.next() + 1);
@@ -183,11 +184,12 @@ void SpecificationWindow::onAddLine()
 void SpecificationWindow::onEditLine()
 {
     const QModelIndex current = m_ui->DBGridEh1->currentIndex();
-    if (!m_lineDialog || !current.isValid())
+    LineDialog *dialog = m_lineDialog && current.isValid() ? m_lineDialog() : nullptr;
+    if (!dialog)
         return;
     onDiscountEdited();
     const ReportLine line = m_model->lines().at(current.row());
-    m_lineDialog->start(line, [this](const ReportLine &filled) {
+    dialog->start(line, [this](const ReportLine &filled) {
         m_lines.update(Pricing::discounted(filled, m_discount));
         reload();
         moveToLastLine();

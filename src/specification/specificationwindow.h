@@ -3,7 +3,6 @@
 #include "catalogue/reportlines.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -45,8 +44,9 @@ public:
     SpecificationWindow(const QSqlDatabase &db, LineNumbering numbering, QWidget *parent = nullptr);
     ~SpecificationWindow() override;
 
-    // The line dialog is created after this window, in the program's order.
-    void setLineDialog(LineDialog *dialog);
+    // Where the line dialog comes from: it is made when a line is first
+    // added or changed, and the same one is given every time after.
+    void setLineDialog(std::function<LineDialog *()> dialog);
 
     // Prices the lines with the discount in force, reads them and opens the
     // window (modal; returns at once) on the last line. The field shows the
@@ -91,7 +91,7 @@ private:
     ReportLines m_lines;
     LineNumbering m_numbering;
     ReportLinesModel *m_model = nullptr;
-    QPointer<LineDialog> m_lineDialog;
+    std::function<LineDialog *()> m_lineDialog;
     GridFindDialog *m_find = nullptr;
     double m_discount = 0.0;
 };

@@ -240,7 +240,7 @@ class CommandLineTest : public QObject
         if (!build)
             return {};
         QTest::mouseClick(build, Qt::LeftButton);
-        auto *window = qobject_cast<SpecificationWindow *>(fixture->program().window("f_report"));
+        auto *window = fixture->window<SpecificationWindow>(QStringLiteral("f_report"));
         if (!window)
             return {};
         QLineEdit *discount = window->discountField();

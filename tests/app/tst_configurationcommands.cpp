@@ -55,7 +55,7 @@ private:
 
     SpecificationWindow *specificationWindow() const
     {
-        return fixture->find<SpecificationWindow>(QStringLiteral("f_report"));
+        return fixture->window<SpecificationWindow>(QStringLiteral("f_report"));
     }
 
     QList<ReportLine> lines() const { return ReportLines(fixture->main()->catalogue()->database()).all(); }
@@ -80,7 +80,7 @@ private:
     // "Добавить позицию" with the line's fields, then "OK".
     void addLine(const QString &description, const QString &code, const QString &kol, const QString &price)
     {
-        auto *dialog = fixture->find<LineDialog>(QStringLiteral("f_ad"));
+        auto *dialog = fixture->window<LineDialog>(QStringLiteral("f_ad"));
         QTest::mouseClick(specificationWindow()->findChild<QToolButton *>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
         QTRY_VERIFY(dialog->isVisible());
         const std::pair<QLineEdit *, QString> fields[] = {{dialog->descriptionField(), description},

@@ -45,7 +45,7 @@ private:
     LookupList *list(const char *name) const { return page()->findChild<LookupList *>(QLatin1String(name)); }
     QCheckBox *box(const char *name) const { return page()->findChild<QCheckBox *>(QLatin1String(name)); }
     QToolButton *button() const { return page()->findChild<QToolButton *>(QStringLiteral("SpeedButton4")); }
-    SpecificationWindow *window() const { return fixture->find<SpecificationWindow>(QStringLiteral("f_report")); }
+    SpecificationWindow *window() const { return fixture->window<SpecificationWindow>(QStringLiteral("f_report")); }
     Dataset *dataset(const char *name) const { return fixture->main()->catalogue()->dataset(QLatin1String(name)); }
 
     static void click(QCheckBox *checkBox)

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -168,9 +169,21 @@ private slots:
         QVERIFY2(available.contains(statusBar), qPrintable(QStringLiteral("%1 %2").arg(statusBar.bottom()).arg(available.bottom())));
     }
 
-    void createsAllWindowsInOrder()
+    // The start shows the main window alone: each dialog is made, hidden,
+    // when it is first opened, and is the same window every time after; the
+    // calculator's page is made when its tab is first chosen.
+    void makesEachWindowWhenFirstOpened()
     {
         ProgramFixture fixture;
+        const auto dialogs = [&fixture] {
+            QStringList made;
+            for (QObject *child : fixture.main()->children()) {
+                if (auto *dialog = qobject_cast<QDialog *>(child))
+                    made << dialog->objectName();
+            }
+            return made;
+        };
+        QCOMPARE(dialogs(), QStringList());
         const QList<QPair<QString, QString>> expected = {
             {"f_edit", "Редактирование базы данных"},
             {"f_userplate", "Редактирование плиты"},
@@ -179,20 +192,26 @@ private slots:
             {"f_drow", "Габаритный чертеж"},
             {"f_ad", "Добавление спецификации"},
         };
-        QStringList created;
-        for (QObject *child : fixture.main()->children()) {
-            if (auto *dialog = qobject_cast<QDialog *>(child))
-                created << dialog->objectName();
-        }
         QStringList names;
         for (const auto &window : expected) {
             names << window.first;
-            QDialog *dialog = fixture.program().window(window.first.toLatin1().constData());
+            auto *dialog = fixture.window<QDialog>(window.first);
             QVERIFY2(dialog, qPrintable(window.first));
             QCOMPARE(dialog->windowTitle(), window.second);
             QVERIFY(!dialog->isVisible());
+            QCOMPARE(fixture.window<QDialog>(window.first), dialog);
         }
-        QCOMPARE(created, names);
+        QCOMPARE(dialogs(), names);
+
+        QVERIFY(fixture.activate());
+        QVERIFY(!fixture.find<QWidget>(QStringLiteral("calculatorPage")));
+        auto *pages = fixture.find<QTabWidget>(QStringLiteral("PageControl1"));
+        QTabBar *tabs = pages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        auto *calculator = fixture.find<QWidget>(QStringLiteral("calculatorPage"));
+        QVERIFY(calculator);
+        QVERIFY(calculator->isVisible());
+        QCOMPARE(calculator->geometry(), pages->widget(1)->rect());
     }
 
     void scratchTablesAreEmptiedAndClosed()

@@ -123,7 +123,7 @@ private:
 
 CatalogueEditor *editorOf(const ProgramFixture &fixture)
 {
-    return fixture.find<CatalogueEditor>(QStringLiteral("f_edit"));
+    return fixture.window<CatalogueEditor>(QStringLiteral("f_edit"));
 }
 
 const QString Password = QStringLiteral("quartzline");

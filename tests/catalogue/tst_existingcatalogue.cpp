@@ -137,8 +137,8 @@ private:
     template<typename T>
     T *find(const char *name) const { return fixture->find<T>(QLatin1String(name)); }
     LookupList *list(const char *name) const { return find<LookupList>(name); }
-    SpecificationWindow *window() const { return find<SpecificationWindow>("f_report"); }
-    LineDialog *lineDialog() const { return find<LineDialog>("f_ad"); }
+    SpecificationWindow *window() const { return fixture->window<SpecificationWindow>(QStringLiteral("f_report")); }
+    LineDialog *lineDialog() const { return fixture->window<LineDialog>(QStringLiteral("f_ad")); }
     QList<ReportLine> stored() const { return ReportLines(fixture->main()->catalogue()->database()).all(); }
 
     void click(const char *checkBox) const

@@ -70,7 +70,7 @@ public:
 private:
 
     DrawingsGroup *group() { return fixture->main()->drawingsGroup(); }
-    DrawingWindow *window() { return qobject_cast<DrawingWindow *>(fixture->program().window("f_drow")); }
+    DrawingWindow *window() { return fixture->window<DrawingWindow>(QStringLiteral("f_drow")); }
     QString small(const char *name) { return group()->findChild<QLabel *>(QLatin1String(name))->text(); }
     QString large(const char *name) { return window()->findChild<QLabel *>(QLatin1String(name))->text(); }
     bool smallShown(const char *panel) { return !group()->findChild<QWidget *>(QLatin1String(panel))->isHidden(); }

@@ -60,11 +60,11 @@ class ReadableListsTest : public QObject
 
     LookupList *showList(const QString &name)
     {
+        // The calculator's page is made when it is first shown.
         auto *pages = fixture->find<QTabWidget>(QStringLiteral("PageControl1"));
-        LookupList *list = fixture->find<LookupList>(name);
-        if (pages && list)
+        if (pages)
             pages->setCurrentWidget(name == QLatin1String("DBLookupComboboxEh15") ? pages->widget(1) : pages->widget(0));
-        return list;
+        return fixture->find<LookupList>(name);
     }
 
 private slots:

@@ -75,8 +75,8 @@ private:
     // Controls of group 7: the dialogs reuse some of its names.
     template<typename T>
     T *inGroup(const char *name) { return find<QGroupBox>("GroupBox8")->findChild<T *>(QLatin1String(name)); }
-    QDialog *plateDialog() { return find<QDialog>("f_userplate"); }
-    QDialog *valveDialog() { return find<QDialog>("f_uservalve"); }
+    QDialog *plateDialog() { return fixture->window<QDialog>(QStringLiteral("f_userplate")); }
+    QDialog *valveDialog() { return fixture->window<QDialog>(QStringLiteral("f_uservalve")); }
     LookupList *inDialog(QDialog *dialog, const char *name) { return dialog->findChild<LookupList *>(QLatin1String(name)); }
     QTableView *grid(const char *name) { return inGroup<QTableView>(name); }
     QCheckBox *groupSwitch() { return inGroup<QCheckBox>("CheckBox10"); }
@@ -434,6 +434,24 @@ private slots:
         });
         QCOMPARE(fileRows("uservalve", "id, code, description, euro, kol, id_type, volt, id_code"),
                  QStringList{QStringLiteral("2|V-2|Распределитель Ду6 220 В|95|10|2|220 В|2")});
+    }
+
+    // The dialog is made at its first opening, after the row was chosen in
+    // the grid: a new valve starts with that row's maker all the same.
+    void addingAValveStartsWithTheMakerOfTheChosenRow()
+    {
+        switchGroup();
+        QSqlQuery query(fixture->main()->catalogue()->database());
+        QVERIFY(query.exec("INSERT INTO uservalve (id_type, brand, code, description, euro, stock, kol, volt, id_code, id) "
+                           "VALUES (1, '', 'V-1', 'Распределитель', 90, 1, 1, '24 В', 1, 1), "
+                           "(2, '', 'V-2', 'Распределитель Ду6 220 В', 95, 1, 1, '220 В', 2, 2)"));
+        fixture->main()->catalogue()->dataset(QStringLiteral("uservalve"))->requery();
+        selectGridRow(grid("DBGridEh2"), 1);
+        withRowDialog(*fixture, "SpeedButton5", QStringLiteral("f_uservalve"), [&](QDialog *dialog) {
+            QCOMPARE(inDialog(dialog, "DBLookupComboboxEh2")->text(), QStringLiteral("Duplomatic"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+        });
+        QCOMPARE(fileRows("uservalve").size(), 2);
     }
 
     void editingAValveFindsItUnderItsOwnMakerAndVoltage()

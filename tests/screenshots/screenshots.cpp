@@ -139,7 +139,7 @@ void pictureSpecification(ProgramFixture &program)
 {
     QToolButton *build = program.find<QToolButton>(QStringLiteral("SpeedButton4"));
     build->click();
-    QDialog *window = program.program().window("f_report");
+    QDialog *window = program.window<QDialog>(QStringLiteral("f_report"));
     if (!QTest::qWaitForWindowExposed(window)) {
         std::fprintf(stderr, "f_report did not open\n");
         return;
@@ -153,7 +153,7 @@ void pictureSpecification(ProgramFixture &program)
     retyped(discount, QStringLiteral("7,5"));
 
     child<QToolButton>(window, "SpeedButton3")->click();
-    QDialog *line = program.program().window("f_ad");
+    QDialog *line = program.window<QDialog>(QStringLiteral("f_ad"));
     if (QTest::qWaitForWindowExposed(line)) {
         save(line, QStringLiteral("f_ad"));
         // A quantity and a price out of range: both rules shown, ОК disabled.
@@ -200,7 +200,7 @@ int main(int argc, char *argv[])
             QTest::mouseClick(picture, Qt::LeftButton);
             break;
         }
-    QDialog *drawing = program.program().window("f_drow");
+    QDialog *drawing = program.window<QDialog>(QStringLiteral("f_drow"));
     if (QTest::qWaitForWindowExposed(drawing)) {
         save(drawing, QStringLiteral("f_drow"));
         drawing->close();

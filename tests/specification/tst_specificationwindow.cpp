@@ -138,8 +138,8 @@ private:
 
     void started() override
     {
-        window = fixture->find<SpecificationWindow>(QStringLiteral("f_report"));
-        dialog = fixture->find<LineDialog>(QStringLiteral("f_ad"));
+        window = fixture->window<SpecificationWindow>(QStringLiteral("f_report"));
+        dialog = fixture->window<LineDialog>(QStringLiteral("f_ad"));
         QVERIFY(window && dialog);
     }
 

@@ -92,6 +92,15 @@ public:
         return found;
     }
 
+    // One of the program's dialogs by its objectName (f_report, f_ad, ...),
+    // made as its command makes it when the user has not opened it yet:
+    // tests reach the dialogs through this, not through their being there.
+    template<typename T>
+    T *window(const QString &objectName) const
+    {
+        return qobject_cast<T *>(m_program->window(objectName.toLatin1().constData()));
+    }
+
     // The server database the program runs on; null on a file.
     ServerDatabase *server() const { return m_server.get(); }
     // The login the program runs as on the server; null when it is the owner.

@@ -29,11 +29,11 @@ void withRowDialog(const ProgramFixture &program, const char *button, const QStr
     // The group's own button: the dialogs reuse some of its names.
     auto *group = program.find<QGroupBox>(QStringLiteral("GroupBox8"));
     QVERIFY(group);
-    auto *dialog = program.find<QDialog>(dialogName);
-    QVERIFY2(dialog, qPrintable(dialogName));
     const auto shown = onModal<QDialog>(steps, {.objectName = dialogName});
     QTest::mouseClick(group->findChild<QToolButton *>(QLatin1String(button)), Qt::LeftButton);
     QVERIFY2(shown.seen(), button);
+    auto *dialog = program.window<QDialog>(dialogName);
+    QVERIFY2(dialog, qPrintable(dialogName));
     QVERIFY(!dialog->isVisible());
 }
 
