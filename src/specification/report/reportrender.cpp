@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kvartson::report {
@@ -98,6 +99,13 @@ struct FrameSide
     double at = 0;
     double from = 0;
     double to = 0;
+    // Sides lie on one line where their width and place agree to a
+    // thousandth of a unit: the layout adds millimetres that are not exact
+    // in binary.
+    std::tuple<qint64, bool, qint64> line() const
+    {
+        return {std::llround(width * 1000), across, std::llround(at * 1000)};
+    }
 };
 
 // Every frame of a page goes on after every fill and text, so a neighbour's
@@ -125,12 +133,13 @@ void paintFrames(QPainter &painter, const LaidPage &page)
     if (sides.empty())
         return;
 
-    // Sides lie on one line where they agree to a thousandth of a unit: the
-    // layout adds millimetres that are not exact in binary.
-    const auto key = [](double value) { return std::llround(value * 1000); };
-    const auto line = [&key](const FrameSide &side) { return std::tuple(key(side.width), side.across, key(side.at)); };
-    std::sort(sides.begin(), sides.end(), [&line](const FrameSide &a, const FrameSide &b) {
-        return std::tuple_cat(line(a), std::tuple(a.from)) < std::tuple_cat(line(b), std::tuple(b.from));
+    // Ordered by line once, not worked out again in every comparison.
+    std::vector<std::pair<std::tuple<qint64, bool, qint64>, size_t>> order;
+    order.reserve(sides.size());
+    for (size_t i = 0; i < sides.size(); ++i)
+        order.emplace_back(sides[i].line(), i);
+    std::sort(order.begin(), order.end(), [&sides](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : sides[a.second].from < sides[b.second].from;
     });
     std::vector<QLineF> lines;
     const auto stroke = [&painter, &lines](double width) {
@@ -140,15 +149,16 @@ void paintFrames(QPainter &painter, const LaidPage &page)
         painter.drawLines(lines.data(), int(lines.size()));
         lines.clear();
     };
-    for (size_t i = 0; i < sides.size();) {
-        FrameSide joined = sides[i];
-        for (++i; i < sides.size() && line(sides[i]) == line(joined) && sides[i].from <= joined.to + 1e-3; ++i)
-            joined.to = std::max(joined.to, sides[i].to);
+    for (size_t i = 0; i < order.size();) {
+        const auto &line = order[i].first;
+        FrameSide joined = sides[order[i].second];
+        for (++i; i < order.size() && order[i].first == line && sides[order[i].second].from <= joined.to + 1e-3; ++i)
+            joined.to = std::max(joined.to, sides[order[i].second].to);
         if (joined.across)
             lines.emplace_back(joined.from, joined.at, joined.to, joined.at);
         else
             lines.emplace_back(joined.at, joined.from, joined.at, joined.to);
-        if (i == sides.size() || key(sides[i].width) != key(joined.width))
+        if (i == order.size() || std::get<0>(order[i].first) != std::get<0>(line))
             stroke(joined.width);
     }
 }
