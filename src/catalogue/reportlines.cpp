@@ -6,9 +6,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <algorithm>
-#include <optional>
-
 namespace kvartson {
 
 namespace {
@@ -137,6 +134,10 @@ void ReportLines::updatePrices(const QList<ReportLine> &lines)
     const qsizetype perStatement = StatementBatch::rowsPerStatement(m_db, valuesPerLine);
     const bool several = lines.size() > perStatement;
     const auto statementFor = [this](qsizetype count) {
+        // One line, as a catalogue file runs them, needs no choice by key.
+        if (count == 1)
+            return preparedStatement(
+                m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
         QString prices;
         QString sums;
         for (qsizetype i = 0; i < count; ++i) {
@@ -150,27 +151,28 @@ void ReportLines::updatePrices(const QList<ReportLine> &lines)
     if (several)
         beginTransaction(m_db);
     try {
-        // Every full statement is the same one, prepared once.
-        std::optional<QSqlQuery> full;
-        for (qsizetype first = 0; first < lines.size(); first += perStatement) {
-            const qsizetype count = std::min(perStatement, lines.size() - first);
-            std::optional<QSqlQuery> rest;
-            if (count == perStatement && !full)
-                full = statementFor(count);
-            QSqlQuery &query = count == perStatement ? *full : rest.emplace(statementFor(count));
-            const auto batch = lines.mid(first, count);
-            for (const ReportLine &line : batch) {
-                query.addBindValue(line.id);
-                query.addBindValue(line.cena);
-            }
-            for (const ReportLine &line : batch) {
-                query.addBindValue(line.id);
-                query.addBindValue(line.summa);
-            }
-            for (const ReportLine &line : batch)
-                query.addBindValue(line.id);
-            runStatement(m_db, query);
-        }
+        StatementBatch::inStatements(lines.size(), perStatement, statementFor,
+                                     [&](QSqlQuery &query, qsizetype first, qsizetype count) {
+                                         const auto batch = lines.mid(first, count);
+                                         if (count == 1) {
+                                             query.addBindValue(batch.first().cena);
+                                             query.addBindValue(batch.first().summa);
+                                             query.addBindValue(batch.first().id);
+                                             runStatement(m_db, query);
+                                             return;
+                                         }
+                                         for (const ReportLine &line : batch) {
+                                             query.addBindValue(line.id);
+                                             query.addBindValue(line.cena);
+                                         }
+                                         for (const ReportLine &line : batch) {
+                                             query.addBindValue(line.id);
+                                             query.addBindValue(line.summa);
+                                         }
+                                         for (const ReportLine &line : batch)
+                                             query.addBindValue(line.id);
+                                         runStatement(m_db, query);
+                                     });
     } catch (...) {
         if (several)
             m_db.rollback();

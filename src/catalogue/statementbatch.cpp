@@ -25,10 +25,22 @@ qsizetype rowsPerStatement(const QSqlDatabase &db, int valuesPerRow)
     return std::max<qsizetype>(1, maxBoundValues / std::max(1, valuesPerRow));
 }
 
+void inStatements(qsizetype count, qsizetype perStatement, const std::function<QSqlQuery(qsizetype)> &statementFor,
+                  const std::function<void(QSqlQuery &, qsizetype, qsizetype)> &run)
+{
+    std::optional<QSqlQuery> full;
+    for (qsizetype first = 0; first < count; first += perStatement) {
+        const qsizetype n = std::min(perStatement, count - first);
+        std::optional<QSqlQuery> rest;
+        if (n == perStatement && !full)
+            full = statementFor(n);
+        run(n == perStatement ? *full : rest.emplace(statementFor(n)), first, n);
+    }
+}
+
 void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
                 const QList<QVariantList> &rows)
 {
-    const qsizetype perStatement = rowsPerStatement(db, int(columns.size()));
     const QString row = QLatin1Char('(') + marks(columns.size()) + QLatin1Char(')');
     const auto statementFor = [&](qsizetype count) {
         QStringList valueRows;
@@ -39,20 +51,14 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
                                          .arg(table, columns.join(QStringLiteral(", ")),
                                               valueRows.join(QStringLiteral(", "))));
     };
-    // Every full statement is the same one, prepared once.
-    std::optional<QSqlQuery> full;
-    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
-        const qsizetype count = std::min(perStatement, rows.size() - first);
-        std::optional<QSqlQuery> rest;
-        if (count == perStatement && !full)
-            full = statementFor(count);
-        QSqlQuery &query = count == perStatement ? *full : rest.emplace(statementFor(count));
-        for (qsizetype i = first; i < first + count; ++i) {
-            for (const QVariant &value : rows.at(i))
-                query.addBindValue(value);
-        }
-        runStatement(db, query);
-    }
+    inStatements(rows.size(), rowsPerStatement(db, int(columns.size())), statementFor,
+                 [&](QSqlQuery &query, qsizetype first, qsizetype count) {
+                     for (qsizetype i = first; i < first + count; ++i) {
+                         for (const QVariant &value : rows.at(i))
+                             query.addBindValue(value);
+                     }
+                     runStatement(db, query);
+                 });
 }
 
 QVariantList distinct(const QVariantList &keys)
@@ -74,24 +80,17 @@ void selectByKeys(const QSqlDatabase &db, const QString &selectWithKeys, const Q
                   const std::function<void(const QSqlQuery &)> &row)
 {
     const QVariantList unique = distinct(keys);
-    const qsizetype perStatement = rowsPerStatement(db, 1);
-    // Every full statement is the same one, prepared once.
-    std::optional<QSqlQuery> full;
-    for (qsizetype first = 0; first < unique.size(); first += perStatement) {
-        const qsizetype count = std::min(perStatement, unique.size() - first);
-        std::optional<QSqlQuery> rest;
-        if (count == perStatement && !full)
-            full = preparedStatement(db, selectWithKeys.arg(marks(count)));
-        QSqlQuery &query = count == perStatement
-                               ? *full
-                               : rest.emplace(preparedStatement(db, selectWithKeys.arg(marks(count))));
-        for (qsizetype i = first; i < first + count; ++i)
-            query.addBindValue(unique.at(i));
-        runStatement(db, query);
-        while (query.next())
-            row(query);
-        query.finish();
-    }
+    inStatements(
+        unique.size(), rowsPerStatement(db, 1),
+        [&](qsizetype count) { return preparedStatement(db, selectWithKeys.arg(marks(count))); },
+        [&](QSqlQuery &query, qsizetype first, qsizetype count) {
+            for (qsizetype i = first; i < first + count; ++i)
+                query.addBindValue(unique.at(i));
+            runStatement(db, query);
+            while (query.next())
+                row(query);
+            query.finish();
+        });
 }
 
 } // namespace kvartson::StatementBatch

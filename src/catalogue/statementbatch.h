@@ -32,6 +32,13 @@ QString marks(qsizetype count);
 // The rows that one statement of `valuesPerRow` values a row carries.
 qsizetype rowsPerStatement(const QSqlDatabase &db, int valuesPerRow);
 
+// Runs `count` items in statements of at most `perStatement` items each:
+// `statementFor(n)` prepares the statement for n items, every full one
+// prepared once, and `run(query, first, n)` binds items first .. first + n - 1
+// to it and runs it. Throws what they throw.
+void inStatements(qsizetype count, qsizetype perStatement, const std::function<QSqlQuery(qsizetype)> &statementFor,
+                  const std::function<void(QSqlQuery &, qsizetype, qsizetype)> &run);
+
 // Inserts the rows (each one value per column, in the columns' order) in
 // their order, which is the order of their row keys afterwards. Throws
 // CatalogueError; the caller's transaction decides what a failure keeps.
