@@ -22,6 +22,10 @@ int g_eagerRows = 256;
 // Rows past the first ones are read this many at a time.
 constexpr int PageRows = 128;
 int g_sliceSteps = 0;
+// Texts a typed key reads for the index of a list before answering: a list
+// this short needs no wait for its answer, a longer one waits a few
+// milliseconds at most.
+constexpr int TypedKeyReadSteps = 2048;
 // A long dataset's widest text is among its longest texts; this many of them
 // are measured.
 constexpr int WidestCandidates = 24;
@@ -680,8 +684,10 @@ bool Dataset::atEnd() const
     return !m_open || count() == 0 || m_eof;
 }
 
-int Dataset::findRow(const QString &column, const QVariant &value, bool caseInsensitive) const
+int Dataset::findRow(const QString &column, const QVariant &value, bool caseInsensitive, bool *pending) const
 {
+    if (pending)
+        *pending = false;
     const int col = columnIndex(column);
     if (col < 0 || !m_open)
         return -1;
@@ -702,7 +708,24 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     }
     if (caseInsensitive) {
         // Typing builds the index of folded texts; until then the database
-        // compares, by the catalogue's collation.
+        // compares, by the catalogue's collation, unless the caller would
+        // rather wait for the index than for a search of every row.
+        if (pending) {
+            prepareTextIndex(column);
+            // A short list is read whole here and answered at once; of a long
+            // one a bounded part more, the rest between the events.
+            const auto started = m_textIndexes.find(col);
+            if (started != m_textIndexes.end() && !started->read) {
+                try {
+                    started->grow(QDeadlineTimer(QDeadlineTimer::Forever),
+                                  g_sliceSteps > 0 ? g_sliceSteps : TypedKeyReadSteps);
+                } catch (...) {
+                    // The texts could not be read on: the database answers,
+                    // or tells what failed.
+                    m_textIndexes.erase(started);
+                }
+            }
+        }
         const auto built = m_textIndexes.constFind(col);
         if (built != m_textIndexes.constEnd() && built->complete)
             return built->exact(wanted);
@@ -711,6 +734,10 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
             const int row = built->firstRead([&folded](const QString &text) { return text == folded; });
             if (row >= 0 || built->read)
                 return row;
+            if (pending) {
+                *pending = true;
+                return -1;
+            }
         }
     } else if (value.isNull()) {
         return -1;

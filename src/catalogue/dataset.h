@@ -108,8 +108,12 @@ public:
     bool atEnd() const;
     // First row whose column equals the value (texts compared as the
     // catalogue's text collation does, without letter case, when
-    // caseInsensitive), or -1.
-    int findRow(const QString &column, const QVariant &value, bool caseInsensitive = false) const;
+    // caseInsensitive), or -1. A caller that passes pending to a look-up
+    // without letter case is answered as findRowStartingWith answers it: from
+    // the index being built, with *pending set when the answer is not known
+    // yet, instead of a search of every row by the database.
+    int findRow(const QString &column, const QVariant &value, bool caseInsensitive = false,
+                bool *pending = nullptr) const;
     // First row whose column begins with the text, letter case ignored, or -1.
     // While the column's index is being built (see prepareTextIndex), the
     // rows read so far answer; when the answer may lie beyond them, a caller

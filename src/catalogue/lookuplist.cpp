@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kvartson {
@@ -131,6 +132,12 @@ void LookupList::setDataset(Dataset *dataset, const QString &listColumn)
         m_colourModel->setSourceModel(dataset ? dataset->model() : nullptr);
     connect(dataset->model(), &QAbstractItemModel::modelReset, this, &LookupList::applyColumns);
     connect(dataset->model(), &QAbstractItemModel::modelReset, this, &LookupList::forgetPendingSearch);
+    // The rows read again: the typed text's row is looked for among them,
+    // once the dataset has finished its reading.
+    connect(dataset->model(), &QAbstractItemModel::modelReset, this, [this] {
+        if (m_pendingMatch)
+            QTimer::singleShot(0, this, [this] { guarded(this, [this] { matchTypedText(false); }); });
+    });
     connect(dataset, &Dataset::textIndexGrew, this, [this] { guarded(this, [this] { onTextIndexGrew(); }); });
     if (m_columns.isEmpty())
         m_columns = {{listColumn}};
@@ -312,9 +319,15 @@ void LookupList::onTextEdited(const QString &text)
 
 void LookupList::followTypedText(const QString &text)
 {
+    // A key does not wait for the database to compare every row: while the
+    // text index is being read the row the text equals is given when known.
+    m_pendingMatch.reset();
     int row = -1;
+    bool pending = false;
     if (m_dataset && m_dataset->isOpen() && !text.isEmpty())
-        row = m_dataset->findRow(m_listColumn, text, true);
+        row = m_dataset->findRow(m_listColumn, text, true, &pending);
+    if (pending)
+        m_pendingMatch = text;
     if (row >= 0) {
         m_dataset->setCurrentRow(row);
         applyChoice(text, m_dataset->valueAt(row, m_keyColumn));
@@ -372,8 +385,37 @@ LookupList::Highlight LookupList::searchStep(const QString &typed)
     return alone;
 }
 
+void LookupList::matchTypedText(bool now)
+{
+    if (!m_pendingMatch)
+        return;
+    // A text changed since, by the user or by the program, or a row picked,
+    // has its own answer.
+    if (!m_dataset || !m_dataset->isOpen() || m_text != *m_pendingMatch || !m_key.isNull()
+        || lineEdit()->text() != m_text) {
+        m_pendingMatch.reset();
+        return;
+    }
+    bool pending = false;
+    int row = -1;
+    if (now) {
+        m_dataset->finishTextIndex(m_listColumn);
+        row = m_dataset->findRow(m_listColumn, m_text, true);
+    } else {
+        row = m_dataset->findRow(m_listColumn, m_text, true, &pending);
+    }
+    if (pending)
+        return;
+    m_pendingMatch.reset();
+    if (row >= 0) {
+        m_dataset->setCurrentRow(row);
+        applyChoice(m_text, m_dataset->valueAt(row, m_keyColumn));
+    }
+}
+
 void LookupList::onTextIndexGrew()
 {
+    matchTypedText(false);
     if (m_pendingText && highlightPrefix(*m_pendingText) != Highlight::Pending)
         m_pendingText.reset();
     while (!m_pendingKeys.isEmpty() && searchStep(m_pendingKeys.constFirst()) != Highlight::Pending)
@@ -382,6 +424,7 @@ void LookupList::onTextIndexGrew()
 
 void LookupList::settlePendingSearch()
 {
+    matchTypedText(true);
     if (m_pendingKeys.isEmpty() && !m_pendingText)
         return;
     m_dataset->finishTextIndex(m_listColumn);

@@ -150,6 +150,9 @@ private:
     void searchTypedPrefix(const QString &typed);
     Highlight searchStep(const QString &typed);
     void onTextIndexGrew();
+    // Gives the typed text the row it equals once the text index can tell;
+    // now finishes the index first.
+    void matchTypedText(bool now);
     void settlePendingSearch();
     void forgetPendingSearch();
     // Selects the whole text with the cursor at its start, so that the field
@@ -183,6 +186,8 @@ private:
     // Searches waiting for the text index: typed keys, or a whole text.
     QStringList m_pendingKeys;
     std::optional<QString> m_pendingText;
+    // Typed text whose equal row the text index could not tell yet.
+    std::optional<QString> m_pendingMatch;
 
     // Built by dropDown() on first use.
     mutable QFrame *m_popup = nullptr;

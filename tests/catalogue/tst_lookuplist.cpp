@@ -6,6 +6,7 @@
 #include "support/userinput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -566,6 +567,77 @@ private slots:
         QTest::keyClick(pump->dropDownView(), Qt::Key_Return);
         QVERIFY(!pump->isDropDownVisible());
         QCOMPARE(pump->text(), QStringLiteral("Насос 1,6 см3/об"));
+    }
+
+    // A typed text equal to a row's (letter case aside) chooses that row, the
+    // first of its equals, whether the list's text index has read it yet or
+    // not: keys do not wait for the index, the choice follows when it can
+    // tell, and a key that acts at once settles it first.
+    void typedTextChoosesTheSameRowBeforeTheIndexIsRead_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<int>("closingKey");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("waits for the index") << QString() << int(Qt::Key_unknown) << true;
+        QTest::newRow("Enter at once") << QString() << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape at once") << QString() << int(Qt::Key_Escape) << true;
+        QTest::newRow("no such row, Escape") << QStringLiteral("ъ") << int(Qt::Key_Escape) << false;
+    }
+
+    void typedTextChoosesTheSameRowBeforeTheIndexIsRead()
+    {
+        QFETCH(QString, tail);
+        QFETCH(int, closingKey);
+        QFETCH(bool, matches);
+        Dataset::setTextIndexSliceSteps(1);
+        const auto restore = qScopeGuard([] { Dataset::setTextIndexSliceSteps(0); });
+        LookupList *pump = list("DBLookupComboboxEh5");
+        Dataset *pumps = pump->dataset();
+        QVERIFY(pumps->count() > 2);
+        // The last row's text, and the first row that has it.
+        const QString wanted = pumps->valueAt(pumps->count() - 1, pump->listColumn()).toString();
+        int expected = 0;
+        while (pumps->valueAt(expected, pump->listColumn()).toString().toCaseFolded() != wanted.toCaseFolded())
+            ++expected;
+        // Enter picks the highlighted row, the first that begins so.
+        if (closingKey == Qt::Key_Return) {
+            expected = 0;
+            while (!pumps->valueAt(expected, pump->listColumn()).toString().toCaseFolded().startsWith(wanted.toCaseFolded()))
+                ++expected;
+        }
+        const QVariant expectedKey = pumps->valueAt(expected, pump->keyColumn());
+        QSignalSpy keys(pump, &LookupList::listKeyChanged);
+        pump->setFocus();
+        QTRY_VERIFY(pump->hasInputFocus());
+        // Pasted in one edit, the whole text is looked for with the index
+        // barely begun.
+        const QString typed = wanted.toUpper() + tail;
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(pump->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pump->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(pump->lineEdit()->text(), typed);
+        if (closingKey == Qt::Key_unknown) {
+            QTRY_COMPARE(pump->key(), expectedKey);
+            QCOMPARE(pump->text(), typed);
+        } else {
+            QVERIFY(pump->isDropDownVisible());
+            QTest::keyClick(pump->dropDownView(), Qt::Key(closingKey));
+            QVERIFY(!pump->isDropDownVisible());
+            if (matches) {
+                QCOMPARE(pump->key(), expectedKey);
+                QCOMPARE(pump->text(), closingKey == Qt::Key_Return
+                                           ? pumps->valueAt(expected, pump->listColumn()).toString()
+                                           : typed);
+            } else {
+                QVERIFY(pump->key().isNull());
+                QCOMPARE(pump->text(), typed);
+            }
+        }
+        if (matches) {
+            QCOMPARE(pumps->currentRow(), expected);
+            QVERIFY(!keys.isEmpty());
+            QCOMPARE(keys.constLast().constFirst(), expectedKey);
+        }
     }
 
     void arrowKeysStepThroughTheRows()
