@@ -413,6 +413,15 @@ void LookupList::matchTypedText(bool now)
     }
 }
 
+void LookupList::settlePendingMatch()
+{
+    // What the user typed is the choice once they leave the list: a command
+    // they go on to must not see the list empty while its row is still being
+    // looked for.
+    if (m_pendingMatch)
+        guarded(this, [this] { matchTypedText(true); });
+}
+
 void LookupList::onTextIndexGrew()
 {
     matchTypedText(false);
@@ -539,6 +548,7 @@ void LookupList::hidePopup()
 {
     if (m_popup)
         m_popup->hide();
+    settlePendingMatch();
     m_typedPrefix.clear();
     forgetPendingSearch();
     updateShownText();
@@ -668,6 +678,7 @@ void LookupList::focusOutEvent(QFocusEvent *event)
     // Leaving the list ends the typing unless the user only went on into its
     // drop-down.
     if (!isDropDownVisible()) {
+        settlePendingMatch();
         m_typing = false;
         lineEdit()->setCursorPosition(0);
     }

@@ -153,6 +153,8 @@ private:
     // Gives the typed text the row it equals once the text index can tell;
     // now finishes the index first.
     void matchTypedText(bool now);
+    // Settles a typed text's row at once, when the user leaves the list.
+    void settlePendingMatch();
     void settlePendingSearch();
     void forgetPendingSearch();
     // Selects the whole text with the cursor at its start, so that the field

@@ -582,6 +582,8 @@ private slots:
         QTest::newRow("Enter at once") << QString() << int(Qt::Key_Return) << true;
         QTest::newRow("Escape at once") << QString() << int(Qt::Key_Escape) << true;
         QTest::newRow("no such row, Escape") << QStringLiteral("ъ") << int(Qt::Key_Escape) << false;
+        // 0: a click elsewhere closes the drop-down and takes the focus.
+        QTest::newRow("leaving the list at once") << QString() << 0 << true;
     }
 
     void typedTextChoosesTheSameRowBeforeTheIndexIsRead()
@@ -621,7 +623,13 @@ private slots:
             QCOMPARE(pump->text(), typed);
         } else {
             QVERIFY(pump->isDropDownVisible());
-            QTest::keyClick(pump->dropDownView(), Qt::Key(closingKey));
+            if (closingKey == 0) {
+                pump->hidePopup();
+                list("DBLookupComboboxEh4")->setFocus();
+                QVERIFY(!pump->hasFocus());
+            } else {
+                QTest::keyClick(pump->dropDownView(), Qt::Key(closingKey));
+            }
             QVERIFY(!pump->isDropDownVisible());
             if (matches) {
                 QCOMPARE(pump->key(), expectedKey);
