@@ -17,6 +17,18 @@ namespace kvartson::report {
 
 namespace {
 
+// An XML reader takes a carriage return in text for a line end; written as a
+// character reference it reads back as itself, so a text keeps its line ends.
+void writeText(QXmlStreamWriter &xml, const QString &text)
+{
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(pieces.at(i));
+    }
+}
+
 const QString formatName = QStringLiteral("kvartson-report");
 // The largest length (millimetres) or size (points) a template may give.
 constexpr double largestValue = 10000;
@@ -514,7 +526,7 @@ QByteArray ReportTemplate::toXml() const
                 xml.writeAttribute(QStringLiteral("visible"), object.visible == Visibility::Discount
                                                                   ? QStringLiteral("discount")
                                                                   : QStringLiteral("noDiscount"));
-            xml.writeCharacters(object.text);
+            writeText(xml, object.text);
             xml.writeEndElement();
         }
         xml.writeEndElement();
