@@ -22,6 +22,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -189,6 +190,11 @@ int main(int argc, char *argv[])
     chooseFirstRows(program);
     choosePlatesAndValves(program);
     save(program.main(), QStringLiteral("f_main"));
+    // A long list's drop-down, open, as the user reads the names in it.
+    auto *pumps = program.find<LookupList>(QStringLiteral("DBLookupComboboxEh5"));
+    pumps->showPopup();
+    save(pumps->dropDownView()->window(), QStringLiteral("f_main-pumps-open"));
+    pumps->hidePopup();
     auto *pages = program.find<QTabWidget>(QStringLiteral("PageControl1"));
     pages->setCurrentIndex(1);
     save(program.main(), QStringLiteral("f_main-calculator"));
