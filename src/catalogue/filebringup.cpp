@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -19,74 +21,53 @@ namespace kvartson::FileBringUp {
 
 namespace {
 
-struct IndexColumn
-{
-    QString name;
-    bool descending = false;
-};
-
-struct WantedIndex
-{
-    QString name;
-    QString table;
-    QList<IndexColumn> columns;
-};
+using Migrations::IndexColumn;
+using WantedIndex = Migrations::CreatedIndex;
 
 QString shown(const QString &filePath)
 {
     return QDir::toNativeSeparators(filePath);
 }
 
-// The indexes of the program's schema, read from its own steps, so that a
-// file brought up has what a file the program made has.
-QList<WantedIndex> schemaIndexes()
+// The indexes of the program's schema, and the columns its steps add to
+// tables of the first schema, read from its own steps, so that a file brought
+// up has what a file the program made has, whatever version it was recorded
+// at, or at none.
+struct SchemaAdditions
 {
-    static const QList<WantedIndex> indexes = [] {
-        QList<WantedIndex> found;
-        const QRegularExpression create(
-            QStringLiteral("^CREATE\\s+INDEX\\s+(\\w+)\\s+ON\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*;?$"),
-            QRegularExpression::CaseInsensitiveOption);
+    QList<WantedIndex> indexes;
+    QList<Migrations::AddedColumn> columns;
+};
+
+const SchemaAdditions &schemaAdditions()
+{
+    static const SchemaAdditions additions = [] {
+        SchemaAdditions found;
         for (int version = 1; version <= Migrations::latestVersion(); ++version) {
             for (const QString &statement :
                  SqlScript::statements(Migrations::script(version, Migrations::Engine::SQLite))) {
-                const QRegularExpressionMatch match = create.match(statement.simplified());
-                if (!match.hasMatch())
-                    continue;
-                WantedIndex index{match.captured(1), match.captured(2), {}};
-                for (const QString &part : match.captured(3).split(QLatin1Char(','))) {
-                    const QStringList words = part.simplified().split(QLatin1Char(' '));
-                    index.columns << IndexColumn{
-                        words.first(),
-                        words.size() > 1 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
-                }
-                found << index;
+                if (const auto index = Migrations::createdIndexOf(statement))
+                    found.indexes << *index;
+                else if (const auto added = Migrations::addedColumnOf(statement))
+                    found.columns << *added;
             }
         }
         return found;
     }();
-    return indexes;
+    return additions;
 }
 
-// The columns the steps of the program's schema add to tables of the first
-// schema, read from the steps as the indexes are: a file recorded at any
-// version, or at none, gets the columns it lacks.
-QList<Migrations::AddedColumn> schemaColumns()
+const QList<WantedIndex> &schemaIndexes()
 {
-    static const QList<Migrations::AddedColumn> columns = [] {
-        QList<Migrations::AddedColumn> found;
-        for (int version = 1; version <= Migrations::latestVersion(); ++version) {
-            for (const QString &statement :
-                 SqlScript::statements(Migrations::script(version, Migrations::Engine::SQLite))) {
-                if (const auto added = Migrations::addedColumnOf(statement))
-                    found << *added;
-            }
-        }
-        return found;
-    }();
-    return columns;
+    return schemaAdditions().indexes;
 }
 
-QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+const QList<Migrations::AddedColumn> &schemaColumns()
+{
+    return schemaAdditions().columns;
+}
+
+QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {})
 {
     QSqlQuery query = preparedStatement(db, statement);
     for (const QVariant &value : values)
@@ -100,31 +81,110 @@ QList<QVariantList> rows(const QSqlDatabase &db, const QString &statement, const
             row << query.value(i);
         result << row;
     }
+    // A row that could not be read (a view over a missing table among many
+    // objects) ends the rows early: that is a failure, not the last row.
+    if (query.lastError().isValid())
+        throw CatalogueError(db, query.lastError());
     return result;
 }
 
-// "table", "view" or empty, the file's name as SQLite compares names.
-QString kindOf(const QSqlDatabase &db, const QString &name)
+// Names as SQLite compares them: its lower() folds ASCII letters only.
+QString folded(const QString &name)
 {
-    const QList<QVariantList> found = rows(
-        db, QStringLiteral("SELECT type FROM main.sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"),
-        {name});
-    return found.isEmpty() ? QString() : found.first().first().toString();
+    QString result = name;
+    for (QChar &c : result) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return result;
 }
 
-bool nameTaken(const QSqlDatabase &db, const QString &name)
+struct FileIndex
 {
-    return !rows(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE lower(name) = lower(?)"), {name})
-                .isEmpty();
-}
+    QString name;
+    bool partial = false;
+    QList<QVariantList> keys;  // name, desc of each key column in order
+};
 
-QStringList columnsOf(const QSqlDatabase &db, const QString &table)
+// What the file says of its tables, views, columns and indexes, read in a
+// few statements on every start rather than a few for each table and index
+// the program knows: the answers are the same as the file's own pragmas give
+// one object at a time. A view that cannot be read (over a table the file
+// lacks) makes the statement over every object fail; the columns are then
+// read one object at a time, and that view's fault is named as before.
+class FileSchema
 {
-    QStringList columns;
-    for (const QVariantList &row : rows(db, QStringLiteral("SELECT name FROM main.pragma_table_info(?)"), {table}))
-        columns << row.first().toString().toLower();
-    return columns;
-}
+public:
+    explicit FileSchema(const QSqlDatabase &db)
+        : m_db(db)
+    {
+        for (const QVariantList &row : rows(db, QStringLiteral("SELECT type, name FROM main.sqlite_master"))) {
+            const QString type = row.at(0).toString();
+            const QString name = folded(row.at(1).toString());
+            m_names.insert(name);
+            if ((type == QLatin1String("table") || type == QLatin1String("view")) && !m_kinds.contains(name))
+                m_kinds.insert(name, type);
+        }
+        try {
+            for (const QVariantList &row : rows(db, QStringLiteral("SELECT m.name, p.name FROM main.sqlite_master AS m "
+                                                                  "JOIN main.pragma_table_info(m.name) AS p "
+                                                                  "WHERE m.type IN ('table', 'view')"))) {
+                m_columns[folded(row.at(0).toString())] << row.at(1).toString().toLower();
+            }
+            m_columnsRead = true;
+        } catch (const CatalogueError &) {
+            m_columns.clear();
+        }
+    }
+
+    // "table", "view" or empty.
+    QString kindOf(const QString &name) const { return m_kinds.value(folded(name)); }
+
+    bool nameTaken(const QString &name) const { return m_names.contains(folded(name)); }
+
+    // Lower-case column names. Throws CatalogueError for a view that cannot
+    // be read.
+    QStringList columnsOf(const QString &table) const
+    {
+        if (m_columnsRead)
+            return m_columns.value(folded(table));
+        QStringList columns;
+        for (const QVariantList &row :
+             rows(m_db, QStringLiteral("SELECT name FROM main.pragma_table_info(?)"), {table}))
+            columns << row.first().toString().toLower();
+        return columns;
+    }
+
+    QList<FileIndex> indexesOf(const QString &table) const
+    {
+        if (!m_indexesRead) {
+            m_indexesRead = true;
+            const QList<QVariantList> found =
+                rows(m_db, QStringLiteral("SELECT m.name, i.name, i.partial, x.name, x.desc "
+                                          "FROM main.sqlite_master AS m "
+                                          "JOIN main.pragma_index_list(m.name) AS i "
+                                          "JOIN main.pragma_index_xinfo(i.name) AS x "
+                                          "WHERE m.type = 'table' AND x.key = 1 "
+                                          "ORDER BY m.name, i.seq, x.seqno"));
+            for (const QVariantList &row : found) {
+                QList<FileIndex> &indexes = m_indexes[folded(row.at(0).toString())];
+                if (indexes.isEmpty() || indexes.constLast().name != row.at(1).toString())
+                    indexes << FileIndex{row.at(1).toString(), row.at(2).toInt() != 0, {}};
+                indexes.last().keys << QVariantList{row.at(3), row.at(4)};
+            }
+        }
+        return m_indexes.value(folded(table));
+    }
+
+private:
+    QSqlDatabase m_db;
+    QHash<QString, QString> m_kinds;
+    QSet<QString> m_names;
+    QHash<QString, QStringList> m_columns;
+    bool m_columnsRead = false;
+    mutable QHash<QString, QList<FileIndex>> m_indexes;
+    mutable bool m_indexesRead = false;
+};
 
 bool contains(const QStringList &lowerNames, const QString &name)
 {
@@ -133,16 +193,12 @@ bool contains(const QStringList &lowerNames, const QString &name)
 
 // Whether an index of the table (not a partial one) begins with the wanted
 // columns in the wanted directions, and so serves the same reads.
-bool served(const QSqlDatabase &db, const WantedIndex &wanted)
+bool served(const FileSchema &schema, const WantedIndex &wanted)
 {
-    const QList<QVariantList> indexes =
-        rows(db, QStringLiteral("SELECT name, partial FROM main.pragma_index_list(?)"), {wanted.table});
-    for (const QVariantList &index : indexes) {
-        if (index.at(1).toInt() != 0)
+    for (const FileIndex &index : schema.indexesOf(wanted.table)) {
+        if (index.partial)
             continue;
-        const QList<QVariantList> keys = rows(
-            db, QStringLiteral("SELECT name, desc FROM main.pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
-            {index.at(0)});
+        const QList<QVariantList> &keys = index.keys;
         if (keys.size() < wanted.columns.size())
             continue;
         bool same = true;
@@ -157,10 +213,10 @@ bool served(const QSqlDatabase &db, const WantedIndex &wanted)
 }
 
 // A name for a new index that no object of the file has yet.
-QString freeName(const QSqlDatabase &db, const QString &name)
+QString freeName(const FileSchema &schema, const QString &name)
 {
     QString candidate = name;
-    for (int n = 2; nameTaken(db, candidate); ++n)
+    for (int n = 2; schema.nameTaken(candidate); ++n)
         candidate = QStringLiteral("%1_%2").arg(name).arg(n);
     return candidate;
 }
@@ -186,11 +242,24 @@ struct Plan
     bool isEmpty() const { return columnStatements.isEmpty() && statements.isEmpty(); }
 };
 
-Plan plan(const QSqlDatabase &db)
+QStringList missingColumns(const FileSchema &schema, const QString &table)
+{
+    QStringList definitions;
+    if (schema.kindOf(table) != QLatin1String("table"))
+        return definitions;
+    const QStringList present = schema.columnsOf(table);
+    for (const Migrations::AddedColumn &added : schemaColumns()) {
+        if (added.table.compare(table, Qt::CaseInsensitive) == 0 && !contains(present, added.column))
+            definitions << added.definition;
+    }
+    return definitions;
+}
+
+Plan plan(const FileSchema &schema)
 {
     Plan result;
     for (const QString &table : tablesGainingColumns()) {
-        for (const QString &definition : missingColumns(db, table)) {
+        for (const QString &definition : missingColumns(schema, table)) {
             // The program's schema's words, never text from the file.
             result.columnStatements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, definition);
             result.addedColumns << QStringLiteral("%1 в таблице %2").arg(definition.section(QLatin1Char(' '), 0, 0), table);
@@ -200,20 +269,20 @@ Plan plan(const QSqlDatabase &db)
         // A table that is a view in the owner's file, or that the file does
         // not have, has nothing to index: what the program reads through the
         // owner's views is the owner's to index.
-        if (kindOf(db, index.table) != QLatin1String("table"))
+        if (schema.kindOf(index.table) != QLatin1String("table"))
             continue;
-        const QStringList columns = columnsOf(db, index.table);
+        const QStringList columns = schema.columnsOf(index.table);
         QStringList parts;
         for (const IndexColumn &column : index.columns) {
             if (!contains(columns, column.name))
                 break;
             parts << column.name + (column.descending ? QStringLiteral(" DESC") : QString());
         }
-        if (parts.size() != index.columns.size() || served(db, index))
+        if (parts.size() != index.columns.size() || served(schema, index))
             continue;
         // The names are the program's schema's, never text from the file.
         result.statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                 .arg(freeName(db, index.name), index.table, parts.join(QStringLiteral(", ")));
+                                 .arg(freeName(schema, index.name), index.table, parts.join(QStringLiteral(", ")));
         if (!result.indexedTables.contains(index.table))
             result.indexedTables << index.table;
     }
@@ -229,18 +298,13 @@ QString counted(const QStringList &names, const QString &one, const QString &man
 
 QStringList missingColumns(const QSqlDatabase &db, const QString &table)
 {
-    QStringList definitions;
-    if (kindOf(db, table) != QLatin1String("table"))
-        return definitions;
-    const QStringList present = columnsOf(db, table);
-    for (const Migrations::AddedColumn &added : schemaColumns()) {
-        if (added.table.compare(table, Qt::CaseInsensitive) == 0 && !contains(present, added.column))
-            definitions << added.definition;
-    }
-    return definitions;
+    return missingColumns(FileSchema(db), table);
 }
 
-void check(const QSqlDatabase &db, const QString &filePath, const QList<Requirement> &required)
+namespace {
+
+void check(const QSqlDatabase &db, const FileSchema &schema, const QString &filePath,
+           const QList<Requirement> &required)
 {
     QStringList missingTables;
     QStringList faults;
@@ -250,14 +314,14 @@ void check(const QSqlDatabase &db, const QString &filePath, const QList<Requirem
         if (seen.contains(table))
             continue;
         seen << table;
-        const QString kind = kindOf(db, table);
+        const QString kind = schema.kindOf(table);
         if (kind.isEmpty()) {
             missingTables << requirement.table;
             continue;
         }
         QStringList columns;
         try {
-            columns = columnsOf(db, requirement.table);
+            columns = schema.columnsOf(requirement.table);
         } catch (const CatalogueError &error) {
             // An owner's view over a table the file does not have.
             faults << QStringLiteral("%1 не читается (%2)").arg(requirement.table, error.message());
@@ -293,10 +357,18 @@ void check(const QSqlDatabase &db, const QString &filePath, const QList<Requirem
                                  .arg(shown(filePath), faults.join(QStringLiteral("; "))));
 }
 
+} // namespace
+
+void check(const QSqlDatabase &db, const QString &filePath, const QList<Requirement> &required)
+{
+    check(db, FileSchema(db), filePath, required);
+}
+
 void bringUp(QSqlDatabase db, const QString &filePath, const QList<Requirement> &required)
 {
-    check(db, filePath, required);
-    const Plan added = plan(db);
+    const FileSchema schema(db);
+    check(db, schema, filePath, required);
+    const Plan added = plan(schema);
     const bool stepsDue = Migrations::appliedVersion(db) < Migrations::latestVersion();
     if (added.isEmpty() && !stepsDue)
         return;
