@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 
@@ -24,6 +23,57 @@ namespace kvartson::Migrations {
 namespace {
 
 const QString versionTable = QStringLiteral("schema_migrations");
+
+// Reads a statement or a file name from its start, as a pattern would, but
+// without a pattern engine: these are read on every start, and a regular
+// expression's compiler and its memory are not needed for the few forms the
+// program's own steps take.
+class Words
+{
+public:
+    explicit Words(QString text)
+        : m_text(std::move(text))
+    {
+    }
+
+    // Takes the given text, letter case ignored, if the rest begins with it.
+    bool take(QLatin1String expected)
+    {
+        if (!QStringView(m_text).mid(m_at).startsWith(expected, Qt::CaseInsensitive))
+            return false;
+        m_at += expected.size();
+        return true;
+    }
+
+    // Letters, digits and underscores; empty when the rest begins otherwise.
+    QString word()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size()
+               && (m_text.at(m_at).isLetterOrNumber() || m_text.at(m_at) == QLatin1Char('_')))
+            ++m_at;
+        return m_text.mid(start, m_at - start);
+    }
+
+    // Exactly so many decimal digits, or nothing taken.
+    QString digits(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (m_at + i >= m_text.size() || !m_text.at(m_at + i).isDigit()
+                || m_text.at(m_at + i).unicode() > u'9')
+                return {};
+        }
+        m_at += count;
+        return m_text.mid(m_at - count, count);
+    }
+
+    QString rest() const { return m_text.mid(m_at); }
+    bool atEnd() const { return m_at == m_text.size(); }
+
+private:
+    QString m_text;
+    qsizetype m_at = 0;
+};
 const QString folder = QStringLiteral(":/catalogue/migrations");
 
 struct Step
@@ -39,18 +89,26 @@ QMap<int, Step> steps()
     initMigrationsResource();
     static const QMap<int, Step> found = [] {
         QMap<int, Step> result;
-        const QRegularExpression pattern(QStringLiteral("^(\\d{4})_(\\w+?)(?:\\.(sqlite|postgresql))?\\.sql$"));
         for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-            const QRegularExpressionMatch match = pattern.match(file);
-            if (!match.hasMatch())
+            // NNNN_name.sql, NNNN_name.sqlite.sql or NNNN_name.postgresql.sql
+            Words words(file);
+            const QString number = words.digits(4);
+            QString name;
+            QString engine;
+            if (number.isEmpty() || !words.take(QLatin1String("_")) || (name = words.word()).isEmpty())
                 continue;
-            Step &step = result[match.captured(1).toInt()];
+            if (words.take(QLatin1String(".sqlite")))
+                engine = QStringLiteral("sqlite");
+            else if (words.take(QLatin1String(".postgresql")))
+                engine = QStringLiteral("postgresql");
+            if (!words.take(QLatin1String(".sql")) || !words.atEnd())
+                continue;
+            Step &step = result[number.toInt()];
             // Two steps of one number would each hide part of the other.
-            if (!step.name.isEmpty() && step.name != match.captured(2))
-                qFatal("two catalogue migrations are numbered %s: %s and %s", qPrintable(match.captured(1)),
-                       qPrintable(step.name), qPrintable(match.captured(2)));
-            step.name = match.captured(2);
-            const QString engine = match.captured(3);
+            if (!step.name.isEmpty() && step.name != name)
+                qFatal("two catalogue migrations are numbered %s: %s and %s", qPrintable(number),
+                       qPrintable(step.name), qPrintable(name));
+            step.name = name;
             (engine.isEmpty() ? step.shared : engine == QLatin1String("sqlite") ? step.sqliteOnly : step.serverOnly) =
                 file;
         }
@@ -125,12 +183,49 @@ int appliedVersion(const QSqlDatabase &db)
 
 std::optional<AddedColumn> addedColumnOf(const QString &statement)
 {
-    static const QRegularExpression add(
-        QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN ((\\w+) .*?);?$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = add.match(statement.simplified());
-    if (!match.hasMatch())
+    // ALTER TABLE t ADD COLUMN c definition[;]
+    Words words(statement.simplified());
+    AddedColumn added;
+    if (!words.take(QLatin1String("ALTER TABLE ")) || (added.table = words.word()).isEmpty()
+        || !words.take(QLatin1String(" ADD COLUMN ")))
         return std::nullopt;
-    return AddedColumn{match.captured(1), match.captured(3), match.captured(2)};
+    QString definition = words.rest();
+    if (definition.endsWith(QLatin1Char(';')))
+        definition.chop(1);
+    Words column(definition);
+    if ((added.column = column.word()).isEmpty() || !column.take(QLatin1String(" ")))
+        return std::nullopt;
+    added.definition = definition;
+    return added;
+}
+
+std::optional<CreatedIndex> createdIndexOf(const QString &statement)
+{
+    // CREATE INDEX name ON table (column [DESC], ...)[;]
+    Words words(statement.simplified());
+    CreatedIndex index;
+    if (!words.take(QLatin1String("CREATE INDEX ")) || (index.name = words.word()).isEmpty()
+        || !words.take(QLatin1String(" ON ")) || (index.table = words.word()).isEmpty())
+        return std::nullopt;
+    words.take(QLatin1String(" "));
+    if (!words.take(QLatin1String("(")))
+        return std::nullopt;
+    QString columns = words.rest();
+    const qsizetype end = columns.indexOf(QLatin1Char(')'));
+    if (end < 0)
+        return std::nullopt;
+    Words after(columns.mid(end + 1));
+    after.take(QLatin1String(" "));
+    after.take(QLatin1String(";"));
+    if (!after.atEnd())
+        return std::nullopt;
+    columns.truncate(end);
+    for (const QString &part : columns.split(QLatin1Char(','))) {
+        const QStringList parts = part.simplified().split(QLatin1Char(' '));
+        index.columns << IndexColumn{parts.first(),
+                                     parts.size() > 1 && parts.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
+    }
+    return index;
 }
 
 QString script(int version, Engine engine)

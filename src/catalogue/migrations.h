@@ -2,6 +2,7 @@
 
 #include "catalogue/cataloguelocation.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -52,6 +53,21 @@ struct AddedColumn
     QString definition;
 };
 std::optional<AddedColumn> addedColumnOf(const QString &statement);
+// The index, table and key columns of a "CREATE INDEX i ON t (a, b DESC)"
+// statement; empty for any other statement (a unique or conditional index
+// among them).
+struct IndexColumn
+{
+    QString name;
+    bool descending = false;
+};
+struct CreatedIndex
+{
+    QString name;
+    QString table;
+    QList<IndexColumn> columns;
+};
+std::optional<CreatedIndex> createdIndexOf(const QString &statement);
 // Applies every step above the database's version. Throws CatalogueError
 // naming the step and the statement that failed; that step is rolled back.
 // On a server every step goes in one transaction under UpgradeLock, the
