@@ -77,6 +77,7 @@ LookupList::LookupList(QWidget *parent)
     m_shownText->setBackgroundRole(QPalette::Base);
     m_shownText->setForegroundRole(QPalette::Text);
     m_shownText->hide();
+    m_measuredFont = font();
     updateBackground();
 }
 
@@ -693,6 +694,18 @@ void LookupList::resizeEvent(QResizeEvent *event)
 
 void LookupList::changeEvent(QEvent *event)
 {
+    // Every font change reaching a combo box makes it build the pop-up list
+    // of its own that this list never shows. Most reach it with the same
+    // font (a group's caption turning bold while its controls keep the
+    // regular font), and then there is nothing for the combo box to measure
+    // anew.
+    if (event->type() == QEvent::FontChange) {
+        if (font() == m_measuredFont) {
+            QWidget::changeEvent(event);
+            return;
+        }
+        m_measuredFont = font();
+    }
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         updateBackground();

@@ -182,6 +182,8 @@ private:
 
     int m_textLines = 1;
     QLabel *m_shownText = nullptr;
+    // The font the combo box last measured itself by (see changeEvent).
+    QFont m_measuredFont;
     // The user has typed into the field since the last pick or focus change.
     bool m_typing = false;
     QString m_typedPrefix;

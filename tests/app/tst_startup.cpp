@@ -214,6 +214,33 @@ private slots:
         QCOMPARE(calculator->geometry(), pages->widget(1)->rect());
     }
 
+    // Nor does a start make the combo boxes' own pop-up lists, which the
+    // lookup lists never show, for a caption's font that does not reach
+    // them; a list whose font does change is measured by it anew.
+    void listsMakeNoPopUpOfTheComboBoxForACaptionsFont()
+    {
+        ProgramFixture fixture;
+        const auto comboPopUps = [](QWidget *list) {
+            int found = 0;
+            for (QObject *child : list->children())
+                found += child->inherits("QComboBoxPrivateContainer") ? 1 : 0;
+            return found;
+        };
+        const QList<LookupList *> lists = fixture.main()->findChildren<LookupList *>();
+        QVERIFY(lists.size() > 10);
+        for (LookupList *list : lists)
+            QVERIFY2(comboPopUps(list) == 0, qPrintable(list->objectName()));
+
+        auto *motors = fixture.find<LookupList>("DBLookupComboboxEh2");
+        QVERIFY(!motors->font().bold());
+        const QSize regular = motors->sizeHint();
+        QFont larger = motors->font();
+        larger.setPointSize(larger.pointSize() * 2);
+        motors->setFont(larger);
+        QVERIFY2(motors->sizeHint().height() > regular.height(),
+                 qPrintable(QStringLiteral("%1 → %2").arg(regular.height()).arg(motors->sizeHint().height())));
+    }
+
     void scratchTablesAreEmptiedAndClosed()
     {
         ProgramFixture fixture;
