@@ -273,6 +273,7 @@ void Dataset::clearRows()
     m_rowOfKey.clear();
     m_keysRead = false;
     m_textIndexes.clear();
+    m_longest.reset();
     ++m_selection;
 }
 
@@ -783,30 +784,132 @@ int Dataset::findRowStartingWith(const QString &column, const QString &text, boo
     return row;
 }
 
-QStringList Dataset::widestTextCandidates(const QString &column) const
+void Dataset::LongestTexts::add(int column, const QString &text)
 {
-    const int col = columnIndex(column);
-    QStringList texts;
-    if (col < 0 || !m_selected)
-        return texts;
-    if (m_complete) {
-        for (const QList<QVariant> &row : m_rows)
-            texts << row.at(col).toString();
-        return texts;
+    QStringList &longest = texts[column];
+    if (text.isEmpty())
+        return;
+    if (longest.size() < WidestCandidates) {
+        if (!longest.contains(text))
+            longest << text;
+        return;
     }
-    const QString from = fromWhere();
-    const QString cacheKey = column + QLatin1Char('|') + from + QLatin1Char('|') + m_selectedMaster.toString();
-    const auto cached = m_widest.constFind(cacheKey);
-    if (cached != m_widest.constEnd())
-        return *cached;
-    const QString name = sqlColumn(column);
-    QSqlQuery query = run(QStringLiteral("SELECT ") + name + fromWhere(name + QStringLiteral(" IS NOT NULL"))
-                              + QStringLiteral(" ORDER BY length(") + name + QStringLiteral(") DESC LIMIT :limit"),
-                          {{QStringLiteral(":limit"), WidestCandidates}});
-    while (query.next())
-        texts << query.value(0).toString();
-    m_widest.insert(cacheKey, texts);
-    return texts;
+    // Full: a longer text takes the place of the shortest.
+    int shortest = 0;
+    for (int i = 1; i < longest.size(); ++i) {
+        if (longest.at(i).size() < longest.at(shortest).size())
+            shortest = i;
+    }
+    if (text.size() > longest.at(shortest).size() && !longest.contains(text))
+        longest[shortest] = text;
+}
+
+bool Dataset::LongestTexts::grow(const QDeadlineTimer &deadline, int steps)
+{
+    const int stepsBetweenLooks = steps > 0 ? steps : 512;
+    for (;;) {
+        for (int step = 0; step < stepsBetweenLooks; ++step) {
+            if (!reading->next()) {
+                if (reading->lastError().isValid())
+                    throw CatalogueError(reading->lastError());
+                reading.reset();
+                return true;
+            }
+            for (int i = 0; i < columns.size(); ++i)
+                add(i, reading->value(i).toString());
+        }
+        if (steps > 0 || deadline.hasExpired())
+            return false;
+    }
+}
+
+QString Dataset::widestCacheKey(const QString &column) const
+{
+    return column + QLatin1Char('|') + fromWhere() + QLatin1Char('|') + m_selectedMaster.toString();
+}
+
+QList<QStringList> Dataset::widestTextCandidates(const QStringList &columns) const
+{
+    QList<QStringList> candidates(columns.size());
+    if (!m_selected)
+        return candidates;
+    if (m_complete) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const int col = columnIndex(columns.at(i));
+            for (const QList<QVariant> &row : m_rows) {
+                if (col >= 0)
+                    candidates[i] << row.at(col).toString();
+            }
+        }
+        return candidates;
+    }
+    // Read at once, the longest texts of a long list would keep the first
+    // look at its drop-down waiting for every row: they are read between the
+    // events, and the first rows, the ones the drop-down opens on, stand in.
+    QList<int> unknown;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int col = columnIndex(columns.at(i));
+        const auto cached = m_widest.constFind(widestCacheKey(columns.at(i)));
+        if (col < 0)
+            continue;
+        if (cached != m_widest.constEnd())
+            candidates[i] = *cached;
+        else
+            unknown << i;
+    }
+    if (unknown.isEmpty())
+        return candidates;
+    const QString cacheKey = widestCacheKey(QString());
+    const auto readingHas = [&](int col) { return m_longest && m_longest->columns.contains(col); };
+    bool reading = m_longest && m_longest->cacheKey == cacheKey;
+    for (int i : std::as_const(unknown))
+        reading = reading && readingHas(columnIndex(columns.at(i)));
+    if (!reading) {
+        auto longest = std::make_unique<LongestTexts>();
+        longest->cacheKey = cacheKey;
+        QStringList names;
+        for (int i : std::as_const(unknown)) {
+            longest->columns << columnIndex(columns.at(i));
+            names << sqlColumn(columns.at(i));
+        }
+        longest->texts.resize(longest->columns.size());
+        for (const QList<QVariant> &row : m_rows) {
+            for (int c = 0; c < longest->columns.size(); ++c)
+                longest->add(c, row.at(longest->columns.at(c)).toString());
+        }
+        longest->reading = std::make_shared<QSqlQuery>(
+            run(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + fromWhere()));
+        m_longest = std::move(longest);
+        growLongestTexts(m_selection);
+    }
+    for (int i : std::as_const(unknown))
+        candidates[i] = m_longest->texts.at(m_longest->columns.indexOf(columnIndex(columns.at(i))));
+    return candidates;
+}
+
+void Dataset::growLongestTexts(int generation) const
+{
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_selection || !m_longest)
+            return;
+        try {
+            if (!m_longest->grow(QDeadlineTimer(4), g_sliceSteps)) {
+                growLongestTexts(generation);
+                return;
+            }
+        } catch (...) {
+            // The texts could not be read on (a lost connection): the first
+            // rows' stay, and the next look starts again.
+            m_longest.reset();
+            return;
+        }
+        for (int c = 0; c < m_longest->columns.size(); ++c) {
+            m_widest.insert(m_columns.at(m_longest->columns.at(c)) + m_longest->cacheKey,
+                            m_longest->texts.at(c));
+        }
+        m_longest.reset();
+        emit widestTextsGrew();
+    });
 }
 
 int Dataset::columnIndex(const QString &column) const

@@ -126,9 +126,16 @@ public:
     void prepareTextIndex(const QString &column) const;
     // Completes the index begun so, for a step that needs every answer now.
     void finishTextIndex(const QString &column) const;
-    // Texts of the column among which the widest is: every row's of a short
-    // dataset, the longest few of a long one (kept per filter and master value).
-    QStringList widestTextCandidates(const QString &column) const;
+    // Texts of each column among which its widest is: every row's of a short
+    // dataset, the longest few of a long one (kept per filter and master
+    // value). A long dataset reads them in slices between the events, all the
+    // columns asked for at once: until it is done the longest of its first
+    // rows stand in, and widestTextsGrew tells when the rest are known.
+    QList<QStringList> widestTextCandidates(const QStringList &columns) const;
+    QStringList widestTextCandidates(const QString &column) const
+    {
+        return widestTextCandidates(QStringList{column}).constFirst();
+    }
 
     QVariant value(const QString &column) const;
     QVariant valueAt(int row, const QString &column) const;
@@ -155,9 +162,9 @@ public:
     // a page at a time.
     static int eagerRowLimit();
     static void setEagerRowLimit(int rows);
-    // Steps of the text index's build per slice between events; 0 (the
-    // program's): as many as about 4 ms allow. Tests take a few at a time to
-    // look at the index half built.
+    // Steps of the text index's build, and of the reading of the longest
+    // texts, per slice between events; 0 (the program's): as many as about
+    // 4 ms allow. Tests take a few at a time to look at them half done.
     static void setTextIndexSliceSteps(int steps);
 
 signals:
@@ -165,6 +172,8 @@ signals:
     void openedOrClosed();
     // The index of a column's folded texts read or sorted a further slice.
     void textIndexGrew() const;
+    // The longest texts that widestTextCandidates gave in part are all known.
+    void widestTextsGrew() const;
 
 private:
     friend class DatasetModel;
@@ -198,8 +207,23 @@ private:
         int firstRead(const std::function<bool(const QString &)> &matches) const;
     };
 
+    // The longest distinct texts of some columns, read in slices: each
+    // column keeps the few longest seen so far, whatever their order.
+    struct LongestTexts
+    {
+        QList<int> columns;          // the model's columns read
+        QList<QStringList> texts;    // per column, at most a few
+        QString cacheKey;            // what the texts are of, less the column
+        std::shared_ptr<QSqlQuery> reading;
+        void add(int column, const QString &text);
+        // One slice, until the deadline; true when every row is read.
+        bool grow(const QDeadlineTimer &deadline, int steps);
+    };
+
     void select();
     void clearRows();
+    QString widestCacheKey(const QString &column) const;
+    void growLongestTexts(int generation) const;
     // FROM and WHERE of the dataset's rows, with a further condition if given.
     QString fromWhere(const QString &condition = {}) const;
     QString orderBy() const;
@@ -250,6 +274,7 @@ private:
     mutable QHash<int, TextIndex> m_textIndexes;
     int m_selection = 0; // counts selections, so that a slice of an old one stops
     mutable QHash<QString, QStringList> m_widest;
+    mutable std::unique_ptr<LongestTexts> m_longest; // being read
     DatasetModel m_model{this};
 };
 

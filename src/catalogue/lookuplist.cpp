@@ -140,6 +140,7 @@ void LookupList::setDataset(Dataset *dataset, const QString &listColumn)
             QTimer::singleShot(0, this, [this] { guarded(this, [this] { matchTypedText(false); }); });
     });
     connect(dataset, &Dataset::textIndexGrew, this, [this] { guarded(this, [this] { onTextIndexGrew(); }); });
+    connect(dataset, &Dataset::widestTextsGrew, this, [this] { guarded(this, [this] { onWidestTextsGrew(); }); });
     if (m_columns.isEmpty())
         m_columns = {{listColumn}};
     applyColumns();
@@ -479,14 +480,7 @@ void LookupList::openDropDown()
     m_view->setMinimumSize(20, rowHeight);
     sizeColumns();
     m_popup->resize(m_popup->width(), rows * rowHeight + frame);
-    QPoint below = mapToGlobal(QPoint(0, height()));
-    if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (below.y() + m_popup->height() > available.bottom())
-            below.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
-        below.setX(qBound(available.left(), below.x(), qMax(available.left(), available.right() + 1 - m_popup->width())));
-    }
-    m_popup->move(below);
+    placeDropDown();
 
     m_view->clearSelection();
     const int current = m_key.isNull() ? -1 : m_dataset->findRow(m_keyColumn, m_key);
@@ -499,6 +493,30 @@ void LookupList::openDropDown()
     m_popup->show();
     m_view->setFocus();
     updateShownText();
+}
+
+void LookupList::placeDropDown()
+{
+    // Below the list, or above it where the screen ends; moved left as far
+    // as its width needs.
+    QPoint below = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (below.y() + m_popup->height() > available.bottom())
+            below.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        below.setX(qBound(available.left(), below.x(), qMax(available.left(), available.right() + 1 - m_popup->width())));
+    }
+    m_popup->move(below);
+}
+
+void LookupList::onWidestTextsGrew()
+{
+    // The rest of a long list's longest texts arrived: the open drop-down
+    // grows to show them whole, where a drop-down so wide is placed.
+    if (!isDropDownVisible())
+        return;
+    sizeColumns();
+    placeDropDown();
 }
 
 void LookupList::sizeColumns()
@@ -515,18 +533,24 @@ void LookupList::sizeColumns()
     const int cellMargin = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
     const QFontMetrics metrics = m_view->fontMetrics();
 
+    QList<Column> visible;
+    QStringList names;
+    for (const Column &column : std::as_const(m_columns)) {
+        if (column.visible && m_dataset->columnIndex(column.name) >= 0) {
+            visible << column;
+            names << column.name;
+        }
+    }
+    // A long list names the few texts its widest row is among.
+    const QList<QStringList> candidates = m_dataset->widestTextCandidates(names);
     QList<QPair<int, int>> shown; // model column, width
     int contents = 0;
-    for (const Column &column : std::as_const(m_columns)) {
-        const int index = m_dataset->columnIndex(column.name);
-        if (index < 0 || !column.visible)
-            continue;
-        // A long list names the few texts its widest row is among.
+    for (int i = 0; i < visible.size(); ++i) {
         int widest = 0;
-        for (const QString &text : m_dataset->widestTextCandidates(column.name))
+        for (const QString &text : candidates.at(i))
             widest = qMax(widest, metrics.horizontalAdvance(text));
-        const int width = qMax(column.width, widest + cellMargin);
-        shown.append({index, width});
+        const int width = qMax(visible.at(i).width, widest + cellMargin);
+        shown.append({m_dataset->columnIndex(visible.at(i).name), width});
         contents += width;
     }
     const int given = qMax(m_dropDownWidth > 0 ? m_dropDownWidth : width(), 60);

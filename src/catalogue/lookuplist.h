@@ -163,6 +163,8 @@ private:
     QTableView *dropDown() const;
     void applyColumns();
     void sizeColumns();
+    void placeDropDown();
+    void onWidestTextsGrew();
     void updateBackground();
     void updateShownText();
 

@@ -218,16 +218,19 @@ private slots:
         QCOMPARE(report->findRow(description, QStringLiteral("Плита"), true), -1);
     }
 
+    // A long dataset's candidates are complete once read between the events.
     void widestTextIsAmongTheCandidates()
     {
         Dataset *motor = dataset("motor");
-        QStringList candidates = motor->widestTextCandidates(QStringLiteral("description"));
-        candidates.sort();
+        const auto sorted = [](QStringList texts) {
+            texts.sort();
+            return texts;
+        };
         QStringList all;
         for (int row = 0; row < motor->count(); ++row)
             all << motor->valueAt(row, QStringLiteral("description")).toString();
         all.sort();
-        QCOMPARE(candidates, all);
+        QTRY_COMPARE(sorted(motor->widestTextCandidates(QStringLiteral("description"))), all);
     }
 
     void longDatasetIsReadInPages()

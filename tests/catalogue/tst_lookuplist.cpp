@@ -164,25 +164,52 @@ private slots:
         lookup->hidePopup();
     }
 
+    // A long list reads its longest texts between the events, a few rows a
+    // slice when asked: once read, the open drop-down shows every row whole,
+    // on the screen, with the list's row still highlighted.
+    void dropDownShowsLongRowsWhole_data()
+    {
+        QTest::addColumn<int>("sliceSteps");
+        QTest::newRow("as the program reads") << 0;
+        QTest::newRow("a row a slice") << 1;
+    }
+
     void dropDownShowsLongRowsWhole()
     {
+        QFETCH(int, sliceSteps);
+        Dataset::setTextIndexSliceSteps(sliceSteps);
+        const auto restore = qScopeGuard([] { Dataset::setTextIndexSliceSteps(0); });
+        // The longest row last in the list's order, the last a reading meets.
         fixture = std::make_unique<ProgramFixture>(QStringLiteral(
             "INSERT INTO pump (id, id_type, brand, code, description, euro, stock, vol) VALUES "
             "(90, 10, 'X', 'P-90', 'Насос шестеренный гр.0,5 0,25 см3/об, вал цилиндрический Ø7, правый, "
-            "с фланцем SAE A и портами G1/4', 10, 1, 0.25);"));
+            "с фланцем SAE A и портами G1/4', 10, 0, 0.25);"));
         QVERIFY(fixture->activate());
         LookupList *pump = list("DBLookupComboboxEh5");
+        pick(pump, QStringLiteral("Насос 1,6 см3/об"));
+        const int chosen = pump->dataset()->currentRow();
         openDropDown(pump);
         QTableView *view = pump->dropDownView();
         const int column = pump->dataset()->columnIndex(QStringLiteral("description"));
         const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QString text = view->model()->index(row, column).data().toString();
-            QVERIFY2(view->fontMetrics().horizontalAdvance(text) + margin <= view->columnWidth(column), qPrintable(text));
-        }
+        const auto clipped = [&] {
+            QStringList texts;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QString text = view->model()->index(row, column).data().toString();
+                if (view->fontMetrics().horizontalAdvance(text) + margin > view->columnWidth(column))
+                    texts << text;
+            }
+            return texts;
+        };
+        QTRY_COMPARE(clipped(), QStringList());
+        QVERIFY(pump->isDropDownVisible());
         QVERIFY(view->window()->width() > pump->width());
-        QVERIFY(view->window()->width() <= pump->screen()->availableGeometry().width());
-        QVERIFY(view->window()->frameGeometry().right() <= pump->screen()->availableGeometry().right());
+        const QRect screen = pump->screen()->availableGeometry();
+        QVERIFY(view->window()->width() <= screen.width());
+        QVERIFY(view->window()->frameGeometry().right() <= screen.right());
+        QCOMPARE(view->window()->y(), pump->mapToGlobal(QPoint(0, pump->height())).y());
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(view->selectionModel()->selectedRows().constFirst().row(), chosen);
         pump->hidePopup();
     }
 
