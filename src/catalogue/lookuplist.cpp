@@ -472,8 +472,13 @@ void LookupList::openDropDown()
     m_typedPrefix.clear();
     forgetPendingSearch();
     const int rowHeight = m_view->fontMetrics().height() + 4;
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
+    // Each of these goes through every row of a long list: only a changed
+    // font asks for them again.
+    QHeaderView *rowHeader = m_view->verticalHeader();
+    if (rowHeader->defaultSectionSize() != rowHeight || rowHeader->minimumSectionSize() != rowHeight) {
+        rowHeader->setDefaultSectionSize(rowHeight);
+        rowHeader->setMinimumSectionSize(rowHeight);
+    }
     const int rows = qBound(1, m_dataset->count(), m_dropDownRows);
     const int frame = 2 * m_popup->frameWidth();
     // The view's own minimum would leave an empty strip below a short list.
@@ -483,7 +488,7 @@ void LookupList::openDropDown()
     placeDropDown();
 
     m_view->clearSelection();
-    const int current = m_key.isNull() ? -1 : m_dataset->findRow(m_keyColumn, m_key);
+    const int current = rowOfKey();
     if (current >= 0) {
         m_view->selectRow(current);
         m_view->scrollTo(m_colourModel->index(current, 0));
@@ -493,6 +498,18 @@ void LookupList::openDropDown()
     m_popup->show();
     m_view->setFocus();
     updateShownText();
+}
+
+int LookupList::rowOfKey() const
+{
+    if (m_key.isNull())
+        return -1;
+    // The row chosen last is the dataset's current row, unless a program
+    // step has moved it since: that answer needs no look-up in a long list.
+    const int current = m_dataset->currentRow();
+    if (current >= 0 && m_dataset->valueAt(current, m_keyColumn) == m_key)
+        return current;
+    return m_dataset->findRow(m_keyColumn, m_key);
 }
 
 void LookupList::placeDropDown()
@@ -664,7 +681,7 @@ bool LookupList::stepOrDropDown(const QKeyEvent *event)
     if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && !(event->modifiers() & Qt::AltModifier)) {
         if (m_dataset->count() == 0)
             return true;
-        const int current = m_key.isNull() ? -1 : m_dataset->findRow(m_keyColumn, m_key);
+        const int current = rowOfKey();
         const int row = current < 0 ? 0
                         : event->key() == Qt::Key_Down ? qMin(current + 1, m_dataset->count() - 1)
                                                        : qMax(current - 1, 0);

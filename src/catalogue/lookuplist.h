@@ -164,6 +164,8 @@ private:
     void applyColumns();
     void sizeColumns();
     void placeDropDown();
+    // The row of the list's key, or -1.
+    int rowOfKey() const;
     void onWidestTextsGrew();
     void updateBackground();
     void updateShownText();
