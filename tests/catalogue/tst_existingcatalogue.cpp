@@ -549,6 +549,13 @@ private slots:
             << record + QStringLiteral(", (3, 'row_owners'), (4, 'handmade_lines');\n");
         QTest::newRow("the mark the owner added, no record")
             << QStringLiteral("ALTER TABLE report ADD COLUMN handmade INTEGER NOT NULL DEFAULT 0;\n");
+        // A table another tool made through a module of its own, which no
+        // statement over all tables can read here; the program reads none.
+        QTest::newRow("a table of a module this program lacks")
+            << QStringLiteral("PRAGMA writable_schema = ON;\n"
+                              "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('table', "
+                              "'notes_index', 'notes_index', 0, 'CREATE VIRTUAL TABLE notes_index USING notes_module(body)');\n"
+                              "PRAGMA writable_schema = OFF;\n");
     }
 
     void fileAnOlderBuildRecordedIsBroughtUp()
