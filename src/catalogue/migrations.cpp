@@ -59,8 +59,8 @@ public:
     QString digits(int count)
     {
         for (int i = 0; i < count; ++i) {
-            if (m_at + i >= m_text.size() || !m_text.at(m_at + i).isDigit()
-                || m_text.at(m_at + i).unicode() > u'9')
+            if (m_at + i >= m_text.size() || m_text.at(m_at + i) < QLatin1Char('0')
+                || m_text.at(m_at + i) > QLatin1Char('9'))
                 return {};
         }
         m_at += count;
@@ -74,6 +74,7 @@ private:
     QString m_text;
     qsizetype m_at = 0;
 };
+
 const QString folder = QStringLiteral(":/catalogue/migrations");
 
 struct Step
