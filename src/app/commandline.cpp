@@ -443,8 +443,7 @@ int runSpecification(const CommandLine &command, QTextStream &out, QTextStream &
         if (specification) {
             build = SpecificationBuilder(db).build(shownOnPage, savedQuote ? &*savedQuote : nullptr);
             ReportLines lines(db);
-            Pricing::applyDiscount(lines, discount);
-            priced.setLines(lines.all());
+            priced.setLines(Pricing::applyDiscount(lines, discount));
             const QByteArray diagram = reportTemplate->circuit ? circuitSvg(circuit, layOutCircuit(circuit)) : QByteArray();
             written = writeOutput(format, *reportTemplate, report::toReportRows(priced.lines()), diagram, command.output)
                 + written;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUrl>
@@ -75,6 +76,38 @@ void pointAtServer(QSqlDatabase &db, const CatalogueLocation &location, bool int
     db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
+// libpq's own functions, taken from the libpq the driver loaded at run time:
+// a start on a catalogue file stays free of libpq and all it pulls in.
+template<typename Function>
+Function libpqFunction(const char *name)
+{
+    return reinterpret_cast<Function>(QLibrary::resolve(QStringLiteral("pq"), 5, name));
+}
+
+const PGconn *libpqConnection(const QSqlDatabase &db)
+{
+    // Qt names the handle's type by libpq's typedef or by its structure.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Qt's driver drops a prepared statement with its query, and says so when the
+// connection it was prepared on is gone; the server forgot it with the
+// connection, so there is nothing to say.
+QLoggingCategory::CategoryFilter g_filterBefore = nullptr;
+void withoutDriverWarnings(QLoggingCategory *category)
+{
+    if (g_filterBefore)
+        g_filterBefore(category);
+    // Qt 6.4's driver warns in the default category, later ones in their own.
+    if (qstrcmp(category->categoryName(), "qt.sql.postgresql") == 0
+        || qstrcmp(category->categoryName(), "default") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
 } // namespace
 
 Catalogue::Catalogue(QObject *parent)
@@ -116,6 +149,7 @@ Catalogue::~Catalogue()
     openCatalogues().remove(m_connectionName);
     endSession();
     m_db.close();
+    dropKeptStatements();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -286,9 +320,22 @@ void Catalogue::reopen()
     open();
 }
 
+void Catalogue::dropKeptStatements()
+{
+    if (m_kept.isEmpty())
+        return;
+    // Called with the connection closed: the server dropped the statements
+    // with it, and no round trip is spent on dropping them one by one.
+    g_filterBefore = QLoggingCategory::installFilter(withoutDriverWarnings);
+    m_kept.clear();
+    QLoggingCategory::installFilter(g_filterBefore);
+    g_filterBefore = nullptr;
+}
+
 void Catalogue::open()
 {
     m_db.close();
+    dropKeptStatements();
     if (m_engine == Engine::SQLite) {
         const QString filePath = m_location.filePath;
         // Opened as a URI in read-write mode so that a missing file is an error
@@ -374,16 +421,74 @@ bool Catalogue::isLost() const
     if (!m_db.isOpen())
         return true;
     const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid())
         return false;
-    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    const PGconn *connection = libpqConnection(m_db);
     if (!connection)
         return true;
-    // The driver has libpq loaded already; taking PQstatus from it at run time
-    // keeps a start on a catalogue file free of libpq and all it pulls in.
-    using Status = decltype(&PQstatus);
-    static const auto status = reinterpret_cast<Status>(QLibrary::resolve(QStringLiteral("pq"), 5, "PQstatus"));
+    static const auto status = libpqFunction<decltype(&PQstatus)>("PQstatus");
     return status && status(connection) == CONNECTION_BAD;
+}
+
+std::optional<QSqlQuery> keptStatement(const QSqlDatabase &db, const QString &statement)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return std::nullopt;
+    Catalogue *catalogue = openCatalogues().value(db.connectionName());
+    if (!catalogue || !catalogue->m_db.isOpen())
+        return std::nullopt;
+    // A copy of a query shares its statement, which is the point here;
+    // Qt warns that copies are not meant to be made.
+    const auto shared = [](const QSqlQuery &kept) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        return std::optional<QSqlQuery>(kept);
+        QT_WARNING_POP
+    };
+    const auto found = catalogue->m_kept.constFind(statement);
+    if (found != catalogue->m_kept.constEnd())
+        return shared(*found);
+    // Statements whose text carries a list's length are kept per length; a
+    // bound keeps a long run from gathering them without end.
+    constexpr qsizetype mostKept = 256;
+    if (catalogue->m_kept.size() >= mostKept)
+        catalogue->m_kept.erase(catalogue->m_kept.begin());
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw CatalogueError(db, query.lastError());
+    return shared(*catalogue->m_kept.insert(statement, std::move(query)));
+}
+
+void forgetKeptStatements(const QSqlDatabase &db)
+{
+    if (Catalogue *catalogue = openCatalogues().value(db.connectionName()))
+        catalogue->m_kept.clear();
+}
+
+bool forgetOutdatedStatement(const QSqlDatabase &db, const QSqlQuery &failed)
+{
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return false;
+    Catalogue *catalogue = openCatalogues().value(db.connectionName());
+    static const auto nextResult = libpqFunction<decltype(&PQgetResult)>("PQgetResult");
+    static const auto clearResult = libpqFunction<decltype(&PQclear)>("PQclear");
+    static const auto transactionStatus = libpqFunction<decltype(&PQtransactionStatus)>("PQtransactionStatus");
+    PGconn *connection = const_cast<PGconn *>(libpqConnection(db));
+    if (!catalogue || !connection || !nextResult || !clearResult || !transactionStatus)
+        return false;
+    // The failed statement's end, read now, tells whether a transaction was
+    // open, and a connection that the server closed is known to be lost
+    // before the next statement, which then connects again.
+    while (PGresult *rest = nextResult(connection))
+        clearResult(rest);
+    // "cached plan must not change result type", or a statement the server
+    // does not know (any more).
+    const QString code = failed.lastError().nativeErrorCode();
+    if ((code != QLatin1String("0A000") && code != QLatin1String("26000"))
+        || !catalogue->m_kept.remove(failed.lastQuery()))
+        return false;
+    return transactionStatus(connection) == PQTRANS_IDLE;
 }
 
 void Catalogue::reopenIfLost(const QSqlDatabase &db)

@@ -5,13 +5,16 @@
 #include "catalogue/filebringup.h"
 #include "catalogue/serversession.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace kvartson {
 
@@ -123,8 +126,15 @@ public:
     // a catalogue file (see FileBringUp).
     QList<FileBringUp::Requirement> requirements() const;
 
+    // The statements a server connection keeps prepared (see keptStatement).
+    int keptStatementCount() const { return int(m_kept.size()); }
+
 private:
+    friend std::optional<QSqlQuery> keptStatement(const QSqlDatabase &db, const QString &statement);
+    friend void forgetKeptStatements(const QSqlDatabase &db);
+    friend bool forgetOutdatedStatement(const QSqlDatabase &db, const QSqlQuery &failed);
     void open();
+    void dropKeptStatements();
     void retrySessionLock();
     Dataset *add(const QString &name, const QString &table, const QStringList &columns,
                  const QList<SortColumn> &order = {}, const QString &filter = {});
@@ -140,6 +150,12 @@ private:
     QTimer m_lockRetry;
     bool m_everOpened = false;
     QSqlDatabase m_db;
+    // A statement with values costs a server three round trips when it is
+    // prepared, run and dropped again; the statements of a server connection
+    // are prepared once and kept until the connection is closed or replaced,
+    // so that each later use is one round trip. Only the connection's own:
+    // a server forgets them with it.
+    QHash<QString, QSqlQuery> m_kept;
     QMap<QString, Dataset *> m_datasets;
     QList<Dataset *> m_ordered;
 };

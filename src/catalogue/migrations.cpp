@@ -306,8 +306,11 @@ void upgrade(QSqlDatabase db)
             commitTransaction(db);
         } catch (...) {
             db.rollback();
+            forgetKeptStatements(db);
             throw;
         }
+        // What the connection kept prepared was prepared on the schema before.
+        forgetKeptStatements(db);
         return;
     }
     int version = appliedVersion(db);

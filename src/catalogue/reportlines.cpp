@@ -3,8 +3,11 @@
 #include "catalogue/statement.h"
 #include "catalogue/statementbatch.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace kvartson {
 
@@ -31,26 +34,35 @@ ReportLines::ReportLines(const QSqlDatabase &db)
 {
 }
 
+QString ReportLines::lineColumns() const
+{
+    return QStringLiteral("n, description, code, kol, cena, summa, cenap, %1, handmade").arg(m_key);
+}
+
+ReportLine ReportLines::lineOf(const QSqlQuery &query)
+{
+    ReportLine line;
+    line.n = query.value(0).toInt();
+    line.description = query.value(1).toString();
+    line.code = query.value(2).toString();
+    line.kol = query.value(3).toInt();
+    line.cena = query.value(4).toDouble();
+    line.summa = query.value(5).toDouble();
+    line.cenap = query.value(6).toDouble();
+    line.id = query.value(7).toLongLong();
+    line.handmade = query.value(8).toInt() != 0;
+    return line;
+}
+
 QList<ReportLine> ReportLines::all() const
 {
     QSqlQuery query = preparedStatement(
-        m_db, QStringLiteral("SELECT n, description, code, kol, cena, summa, cenap, %1, handmade FROM report ORDER BY %1")
-                  .arg(m_key));
+        m_db, QStringLiteral("SELECT %1 FROM report ORDER BY %2").arg(lineColumns(), m_key));
     runStatement(m_db, query);
     QList<ReportLine> lines;
-    while (query.next()) {
-        ReportLine line;
-        line.n = query.value(0).toInt();
-        line.description = query.value(1).toString();
-        line.code = query.value(2).toString();
-        line.kol = query.value(3).toInt();
-        line.cena = query.value(4).toDouble();
-        line.summa = query.value(5).toDouble();
-        line.cenap = query.value(6).toDouble();
-        line.id = query.value(7).toLongLong();
-        line.handmade = query.value(8).toInt() != 0;
-        lines << line;
-    }
+    while (query.next())
+        lines << lineOf(query);
+    query.finish();
     return lines;
 }
 
@@ -122,57 +134,84 @@ void ReportLines::updateAll(const QList<ReportLine> &lines)
     commitTransaction(m_db);
 }
 
-void ReportLines::updatePrices(const QList<ReportLine> &lines)
+QList<ReportLine> ReportLines::updatePrices(const QList<ReportLine> &lines)
 {
-    // One statement for as many lines as it can carry, and only the two
-    // fields a discount changes: a keystroke in the discount field of a
-    // server's user waited for an update per line. The prices are the ones
-    // computed here, bound as they are, so the cents stay those of the
-    // program's own rounding on either engine. A bound value's type is
-    // unknown to a server, hence the casts.
+    if (m_db.driverName() != QLatin1String("QPSQL")) {
+        // A file has no round trips to save: one update a line, the one
+        // statement prepared once, then the lines read back.
+        beginTransaction(m_db);
+        try {
+            QSqlQuery query = preparedStatement(
+                m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
+            for (const ReportLine &line : lines) {
+                query.addBindValue(line.cena);
+                query.addBindValue(line.summa);
+                query.addBindValue(line.id);
+                runStatement(m_db, query);
+            }
+        } catch (...) {
+            m_db.rollback();
+            throw;
+        }
+        commitTransaction(m_db);
+        QSet<qint64> given;
+        for (const ReportLine &line : lines)
+            given.insert(line.id);
+        QList<ReportLine> stored = all();
+        stored.removeIf([&](const ReportLine &line) { return !given.contains(line.id); });
+        return stored;
+    }
+    // On a server one statement for as many lines as it can carry writes
+    // only the two fields a discount changes and gives the lines back as they
+    // are stored then: a keystroke in the discount field of a server's user
+    // waited for an update per line and two readings. The prices are the
+    // ones computed here, bound as they are, so the cents stay those of the
+    // program's own rounding. A statement for fewer lines than a power of two
+    // has the places of that power, the last line given again in the rest,
+    // so that the connection keeps one statement prepared for specifications
+    // of many lengths. A bound value's type is unknown to a server, hence the
+    // casts.
     constexpr int valuesPerLine = 5;
     const qsizetype perStatement = StatementBatch::rowsPerStatement(m_db, valuesPerLine);
     const bool several = lines.size() > perStatement;
-    const auto statementFor = [this](qsizetype count) {
-        // One line, as a catalogue file runs them, needs no choice by key.
-        if (count == 1)
-            return preparedStatement(
-                m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
+    const auto statementFor = [&](qsizetype count) {
+        const qsizetype places = StatementBatch::keySlots(count, perStatement);
         QString prices;
         QString sums;
-        for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype i = 0; i < places; ++i) {
             prices += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
             sums += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
         }
         return preparedStatement(
-            m_db, QStringLiteral("UPDATE report SET cena = CASE %1%2 END, summa = CASE %1%3 END WHERE %1 IN (%4)")
-                      .arg(m_key, prices, sums, StatementBatch::marks(count)));
+            m_db, QStringLiteral("UPDATE report SET cena = CASE %1%2 END, summa = CASE %1%3 END WHERE %1 IN (%4) "
+                                 "RETURNING %5")
+                      .arg(m_key, prices, sums, StatementBatch::marks(places), lineColumns()));
     };
+    QList<ReportLine> stored;
     if (several)
         beginTransaction(m_db);
     try {
-        StatementBatch::inStatements(lines.size(), perStatement, statementFor,
-                                     [&](QSqlQuery &query, qsizetype first, qsizetype count) {
-                                         const auto batch = lines.mid(first, count);
-                                         if (count == 1) {
-                                             query.addBindValue(batch.first().cena);
-                                             query.addBindValue(batch.first().summa);
-                                             query.addBindValue(batch.first().id);
-                                             runStatement(m_db, query);
-                                             return;
-                                         }
-                                         for (const ReportLine &line : batch) {
-                                             query.addBindValue(line.id);
-                                             query.addBindValue(line.cena);
-                                         }
-                                         for (const ReportLine &line : batch) {
-                                             query.addBindValue(line.id);
-                                             query.addBindValue(line.summa);
-                                         }
-                                         for (const ReportLine &line : batch)
-                                             query.addBindValue(line.id);
-                                         runStatement(m_db, query);
-                                     });
+        StatementBatch::inStatements(
+            lines.size(), perStatement, statementFor, [&](QSqlQuery &query, qsizetype first, qsizetype count) {
+                QList<ReportLine> batch = lines.mid(first, count);
+                const qsizetype places = StatementBatch::keySlots(count, perStatement);
+                while (batch.size() < places)
+                    batch << batch.last();
+                for (const ReportLine &line : std::as_const(batch)) {
+                    query.addBindValue(line.id);
+                    query.addBindValue(line.cena);
+                }
+                for (const ReportLine &line : std::as_const(batch)) {
+                    query.addBindValue(line.id);
+                    query.addBindValue(line.summa);
+                }
+                for (const ReportLine &line : std::as_const(batch))
+                    query.addBindValue(line.id);
+                runStatement(m_db, query);
+                while (query.next())
+                    stored << lineOf(query);
+                query.finish();
+            });
     } catch (...) {
         if (several)
             m_db.rollback();
@@ -180,6 +219,10 @@ void ReportLines::updatePrices(const QList<ReportLine> &lines)
     }
     if (several)
         commitTransaction(m_db);
+    // The lines in the order they were appended, as all() gives them.
+    std::sort(stored.begin(), stored.end(),
+              [](const ReportLine &a, const ReportLine &b) { return a.id < b.id; });
+    return stored;
 }
 
 void ReportLines::replaceAll(const QList<ReportLine> &lines)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace kvartson {
@@ -56,8 +57,13 @@ public:
     // Stores the fields of every given line, all or none, in one transaction.
     void updateAll(const QList<ReportLine> &lines);
     // Stores only the price and sum (cena, summa) of every given line, all
-    // or none, in one transaction: what a discount changes.
-    void updatePrices(const QList<ReportLine> &lines);
+    // or none, in one transaction: what a discount changes. Returns the given
+    // lines as stored then, in the order all() gives.
+    QList<ReportLine> updatePrices(const QList<ReportLine> &lines);
+    // Whether the lines are this connection's alone, so that what it last
+    // read and wrote is what is stored: a server session's are; a file's may
+    // be another program's too.
+    bool linesAreOwn() const { return m_db.driverName() == QLatin1String("QPSQL"); }
 
     // Replaces all lines with the given ones in one transaction. When a line
     // fails, the lines written before it are kept (committed) and the failure
@@ -65,6 +71,8 @@ public:
     void replaceAll(const QList<ReportLine> &lines);
 
 private:
+    QString lineColumns() const;
+    static ReportLine lineOf(const QSqlQuery &query);
     void replaceLineByLine(const QList<ReportLine> &lines);
     void insert(const ReportLine &line, ReportLine *stored);
 

@@ -1,6 +1,7 @@
 #include "catalogue/specificationsource.h"
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/statement.h"
 #include "catalogue/statementbatch.h"
 
 #include <QSqlQuery>
@@ -46,6 +47,21 @@ QString tableOf(SpecificationSource::FirstOf table)
     return {};
 }
 
+CatalogueItem itemOf(const QSqlQuery &query, bool withKind, bool withQuantity)
+{
+    CatalogueItem item;
+    item.id = query.value(0).toInt();
+    item.description = query.value(1).toString();
+    item.code = query.value(2).toString();
+    item.euro = query.value(3).toDouble();
+    int column = 4;
+    if (withKind)
+        item.idType = query.value(column++).toInt();
+    if (withQuantity)
+        item.kol = query.value(column++).toInt();
+    return item;
+}
+
 } // namespace
 
 SpecificationSource::SpecificationSource(const QSqlDatabase &db)
@@ -57,32 +73,15 @@ QList<CatalogueItem> SpecificationSource::read(const QString &statement, const Q
                                                bool withKind, bool withQuantity) const
 {
     auto prepared = m_statements.find(statement);
-    if (prepared == m_statements.end()) {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(statement))
-            throw CatalogueError(query.lastError());
-        prepared = m_statements.insert(statement, query);
-    }
+    if (prepared == m_statements.end())
+        prepared = m_statements.insert(statement, preparedStatement(m_db, statement));
     QSqlQuery &query = prepared.value();
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (!query.exec())
-        throw CatalogueError(query.lastError());
+    runStatement(m_db, query);
     QList<CatalogueItem> items;
-    while (query.next()) {
-        CatalogueItem item;
-        item.id = query.value(0).toInt();
-        item.description = query.value(1).toString();
-        item.code = query.value(2).toString();
-        item.euro = query.value(3).toDouble();
-        int column = 4;
-        if (withKind)
-            item.idType = query.value(column++).toInt();
-        if (withQuantity)
-            item.kol = query.value(column++).toInt();
-        items << item;
-    }
+    while (query.next())
+        items << itemOf(query, withKind, withQuantity);
     query.finish();
     return items;
 }
@@ -117,18 +116,14 @@ QHash<int, CatalogueItem> SpecificationSource::byKeys(Component component, const
     QVariantList keys;
     for (const int id : ids)
         keys << id;
-    keys = StatementBatch::distinct(keys);
+    bool withKind = false;
+    bool withQuantity = false;
+    const QString statement = byKeyStatement(component, QStringLiteral("id IN (%1)"), &withKind, &withQuantity);
     QHash<int, CatalogueItem> found;
-    const qsizetype perStatement = StatementBatch::rowsPerStatement(m_db, 1);
-    for (qsizetype first = 0; first < keys.size(); first += perStatement) {
-        const QVariantList some = keys.mid(first, perStatement);
-        bool withKind = false;
-        bool withQuantity = false;
-        const QString statement = byKeyStatement(
-            component, QStringLiteral("id IN (%1)").arg(StatementBatch::marks(some.size())), &withKind, &withQuantity);
-        for (const CatalogueItem &item : read(statement, some, withKind, withQuantity))
-            found.insert(item.id, item);
-    }
+    StatementBatch::selectByKeys(m_db, statement, keys, [&](const QSqlQuery &query) {
+        const CatalogueItem item = itemOf(query, withKind, withQuantity);
+        found.insert(item.id, item);
+    });
     return found;
 }
 

@@ -8,18 +8,39 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <optional>
+
 namespace kvartson {
 
 // Reopens a catalogue's server connection that was lost (see Catalogue); for
 // any other connection it does nothing.
 void reopenIfLost(const QSqlDatabase &db);
 
+// On a catalogue's server connection: the statement as the connection keeps
+// it prepared, prepared now if it is not yet (see Catalogue). Nothing on any
+// other connection. Throws CatalogueError.
+std::optional<QSqlQuery> keptStatement(const QSqlDatabase &db, const QString &statement);
+// The connection's kept statements dropped, after a step that moved the schema.
+void forgetKeptStatements(const QSqlDatabase &db);
+// After a statement failed on a catalogue's server connection: reads what the
+// server still sends for it (so that a connection the server closed is known
+// to be lost before the next statement), and when it was a kept one that the
+// server no longer runs as it was prepared (the schema moved under it), the
+// connection forgets it; true when it may then be prepared and run again at
+// once, outside a transaction that the failure ended.
+bool forgetOutdatedStatement(const QSqlDatabase &db, const QSqlQuery &failed);
+
 // One place that turns a statement's failure into a catalogue error, so that a
 // statement on a catalogue that never opened names it instead of saying nothing.
 // A server connection lost since the last statement is reopened first.
+//
+// The query returned shares the kept statement of a server's connection: use
+// it within the action that asked for it, never keep it beyond.
 inline QSqlQuery preparedStatement(const QSqlDatabase &db, const QString &statement)
 {
     reopenIfLost(db);
+    if (std::optional<QSqlQuery> kept = keptStatement(db, statement))
+        return std::move(*kept);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
@@ -29,8 +50,19 @@ inline QSqlQuery preparedStatement(const QSqlDatabase &db, const QString &statem
 
 inline void runStatement(const QSqlDatabase &db, QSqlQuery &query)
 {
-    if (!query.exec())
-        throw CatalogueError(db, query.lastError());
+    if (query.exec())
+        return;
+    if (forgetOutdatedStatement(db, query)) {
+        // Prepared once more as the schema now stands, with the same values.
+        const QVariantList values = query.boundValues();
+        if (query.prepare(query.lastQuery())) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            if (query.exec())
+                return;
+        }
+    }
+    throw CatalogueError(db, query.lastError());
 }
 
 // A statement a server does not prepare (SAVEPOINT and the like), run as it

@@ -76,16 +76,32 @@ QVariantList distinct(const QVariantList &keys)
     return unique;
 }
 
+qsizetype keySlots(qsizetype count, qsizetype perStatement)
+{
+    if (perStatement <= 1)
+        return 1;
+    qsizetype places = 1;
+    while (places < count)
+        places *= 2;
+    return std::min(places, perStatement);
+}
+
 void selectByKeys(const QSqlDatabase &db, const QString &selectWithKeys, const QVariantList &keys,
                   const std::function<void(const QSqlQuery &)> &row)
 {
     const QVariantList unique = distinct(keys);
+    const qsizetype perStatement = rowsPerStatement(db, 1);
     inStatements(
-        unique.size(), rowsPerStatement(db, 1),
-        [&](qsizetype count) { return preparedStatement(db, selectWithKeys.arg(marks(count))); },
+        unique.size(), perStatement,
+        [&](qsizetype count) {
+            return preparedStatement(db, selectWithKeys.arg(marks(keySlots(count, perStatement))));
+        },
         [&](QSqlQuery &query, qsizetype first, qsizetype count) {
             for (qsizetype i = first; i < first + count; ++i)
                 query.addBindValue(unique.at(i));
+            // The places beyond the keys repeat the last, which finds nothing more.
+            for (qsizetype i = count; i < keySlots(count, perStatement); ++i)
+                query.addBindValue(unique.at(first + count - 1));
             runStatement(db, query);
             while (query.next())
                 row(query);

@@ -47,10 +47,15 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
 
 // Runs `selectWithKeys`, whose "%1" stands for the marks of the keys (as in
 // "… WHERE id IN (%1)"), for the given keys, and hands every result row to
-// `row`. Each key is sent once, whatever the number of times it is given.
-// Throws CatalogueError.
+// `row`. Each key is sent once, whatever the number of times it is given. A
+// statement for fewer keys than a power of two has the marks of that power,
+// the rest given the last key again, so that a server keeps few statements
+// prepared for lists of every length. Throws CatalogueError.
 void selectByKeys(const QSqlDatabase &db, const QString &selectWithKeys, const QVariantList &keys,
                   const std::function<void(const QSqlQuery &)> &row);
+
+// The marks a statement of selectByKeys has for `count` keys.
+qsizetype keySlots(qsizetype count, qsizetype perStatement);
 
 // The distinct keys, in their first order.
 QVariantList distinct(const QVariantList &keys);

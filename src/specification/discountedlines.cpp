@@ -4,12 +4,12 @@
 // without the catalogue layer.
 namespace kvartson::Pricing {
 
-void applyDiscount(ReportLines &lines, double percent)
+QList<ReportLine> applyDiscount(ReportLines &lines, double percent, const QList<ReportLine> *known)
 {
-    QList<ReportLine> all = lines.all();
+    QList<ReportLine> all = known && lines.linesAreOwn() ? *known : lines.all();
     for (ReportLine &line : all)
         line = discounted(line, percent);
-    lines.updatePrices(all);
+    return lines.updatePrices(all);
 }
 
 } // namespace kvartson::Pricing

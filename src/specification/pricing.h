@@ -28,7 +28,10 @@ double discountOf(const QString &text);
 ReportLine discounted(ReportLine line, double percent);
 
 // Prices every stored line from its list price with the discount, all lines
-// or none. Throws CatalogueError.
-void applyDiscount(ReportLines &lines, double percent);
+// or none, and returns them as stored then. `known`, when given, are the
+// lines as last read or written: where the lines are the connection's own
+// (see ReportLines::linesAreOwn) they are not read again first. Throws
+// CatalogueError.
+QList<ReportLine> applyDiscount(ReportLines &lines, double percent, const QList<ReportLine> *known = nullptr);
 
 } // namespace kvartson::Pricing

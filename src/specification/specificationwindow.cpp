@@ -83,10 +83,12 @@ QToolButton *SpecificationWindow::printButton() const { return m_ui->SpeedButton
 void SpecificationWindow::showLines()
 {
     guarded(this, [this] {
+        m_shownAreStored = false;
+        QList<ReportLine> lines = m_lines.all();
         // Built lines come at list prices: they take the discount the field shows.
         if (m_discount != 0.0)
-            Pricing::applyDiscount(m_lines, m_discount);
-        reload();
+            lines = Pricing::applyDiscount(m_lines, m_discount, &lines);
+        showStored(lines);
         moveToLastLine();
     });
     showDiscount();
@@ -121,8 +123,15 @@ void SpecificationWindow::showDiscount()
 
 void SpecificationWindow::reload()
 {
+    m_shownAreStored = false;
+    showStored(m_lines.all());
+}
+
+void SpecificationWindow::showStored(const QList<ReportLine> &lines)
+{
     const QModelIndex current = m_ui->DBGridEh1->currentIndex();
-    m_model->setLines(m_lines.all());
+    m_model->setLines(lines);
+    m_shownAreStored = true;
     if (current.isValid() && current.row() < m_model->rowCount())
         m_ui->DBGridEh1->setCurrentIndex(m_model->index(current.row(), current.column()));
 }
@@ -150,10 +159,13 @@ void SpecificationWindow::onDiscountEdited()
     FieldHint::show(m_ui->discountHint, QString());
     if (percent == m_discount)
         return;
-    Pricing::applyDiscount(m_lines, percent);
+    // The lines come back as stored, and the grid redraws once, not line by
+    // line. Where the lines are the connection's own, the ones shown are
+    // what is stored and are not read again first.
+    const QList<ReportLine> shown = m_model->lines();
+    const QList<ReportLine> stored = Pricing::applyDiscount(m_lines, percent, m_shownAreStored ? &shown : nullptr);
     m_discount = percent;
-    // One re-read: the grid redraws once, not line by line.
-    reload();
+    showStored(stored);
 }
 
 void SpecificationWindow::hideEvent(QHideEvent *event)
@@ -173,6 +185,7 @@ void SpecificationWindow::onAddLine()
     line.n = m_numbering.next();
     line.handmade = true;
     dialog->start(line, [this](const ReportLine &filled) {
+        m_shownAreStored = false;
         m_lines.append(Pricing::discounted(filled, m_discount));
         // Only a line that is really added takes its number.
         m_numbering.setNext(m_numbering.next() + 1);
@@ -190,6 +203,7 @@ void SpecificationWindow::onEditLine()
     onDiscountEdited();
     const ReportLine line = m_model->lines().at(current.row());
     dialog->start(line, [this](const ReportLine &filled) {
+        m_shownAreStored = false;
         m_lines.update(Pricing::discounted(filled, m_discount));
         reload();
         moveToLastLine();

@@ -79,6 +79,7 @@ protected:
 
 private:
     void reload();
+    void showStored(const QList<ReportLine> &lines);
     void moveToLastLine();
     void onDiscountEdited();
     void showDiscount();
@@ -94,6 +95,9 @@ private:
     std::function<LineDialog *()> m_lineDialog;
     GridFindDialog *m_find = nullptr;
     double m_discount = 0.0;
+    // Whether the grid shows the lines as last read or written, after no
+    // change that failed half way.
+    bool m_shownAreStored = false;
 };
 
 } // namespace kvartson

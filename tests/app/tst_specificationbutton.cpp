@@ -3,6 +3,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/lookuplist.h"
 #include "catalogue/reportlines.h"
+#include "specification/pricing.h"
+#include "specification/reportlinesmodel.h"
 #include "specification/specificationwindow.h"
 #include "support/messageboxwatcher.h"
 #include "support/modalsteps.h"
@@ -129,6 +131,64 @@ private slots:
         QTRY_VERIFY(window()->isVisible());
         auto *grid = window()->findChild<QTableView *>(QStringLiteral("DBGridEh1"));
         QCOMPARE(grid->currentIndex().row(), 12);
+        window()->close();
+    }
+
+    // A discount typed into the window shows the lines as they are stored,
+    // each priced to the cent by the money rule, one discount after another;
+    // on a server, a connection lost meanwhile costs one error box and the
+    // next discount goes through on a new one.
+    void aDiscountShowsTheStoredLinesToTheCent()
+    {
+        click(box("CheckBox3"));
+        QCOMPARE(build().size(), 8);
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_VERIFY(window()->isVisible());
+        QLineEdit *discount = window()->discountField();
+        const ReportLines report(fixture->main()->catalogue()->database());
+        const auto enter = [&](const QString &text) {
+            discount->setFocus();
+            discount->selectAll();
+            QTest::keyClick(discount, Qt::Key_Backspace);
+            QTest::keyClicks(discount, text);
+            QTest::keyClick(discount, Qt::Key_Return);
+        };
+        const auto shownAreStoredAt = [&](double percent) {
+            const QList<ReportLine> stored = report.all();
+            QCOMPARE(window()->linesModel()->lines(), stored);
+            QCOMPARE(stored.size(), 8);
+            for (const ReportLine &line : stored) {
+                const ReportLine rule = Pricing::discounted(line, percent);
+                QCOMPARE(QString::number(line.cena, 'g', 17), QString::number(rule.cena, 'g', 17));
+                QCOMPARE(QString::number(line.summa, 'g', 17), QString::number(rule.summa, 'g', 17));
+            }
+        };
+        const struct
+        {
+            const char *typed;
+            double percent;
+        } discounts[] = {{"7.5", 7.5}, {"33", 33}, {"", 0}, {"12.25", 12.25}};
+        for (const auto &[typed, percent] : discounts) {
+            enter(QLatin1String(typed));
+            QCOMPARE(window()->discount(), percent);
+            shownAreStoredAt(percent);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        if (fixture->server()) {
+            MessageBoxWatcher boxes;
+            dropConnectionsTo(fixture->server()->name());
+            enter(QStringLiteral("20"));
+            QTRY_COMPARE(boxes.texts().size(), 1);
+            // The server's own words for a connection it ended.
+            QVERIFY2(boxes.texts().first().contains(QStringLiteral("57P01")), qPrintable(boxes.texts().first()));
+            QCOMPARE(window()->discount(), 12.25);
+            enter(QStringLiteral("20"));
+            QCOMPARE(boxes.texts(), QStringList{boxes.texts().first()});
+            QCOMPARE(window()->discount(), 20.0);
+            shownAreStoredAt(20);
+            QCOMPARE(boxes.texts().size(), 1);
+        }
         window()->close();
     }
 

@@ -1,12 +1,15 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/reportlines.h"
+#include "catalogue/specificationsource.h"
+#include "catalogue/statementbatch.h"
 #include "specification/pricing.h"
 #include "specification/specificationbuilder.h"
 #include "support/programfixture.h"
 #include "support/testcatalogue.h"
 #include "support/testserver.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -55,6 +58,14 @@ class SpecificationBuilderTest : public QObject
 
     SpecificationBuilder builder() const { return SpecificationBuilder(catalogue->database()); }
     QList<ReportLine> stored() const { return ReportLines(catalogue->database()).all(); }
+    // The lines without their keys, which every build gives anew.
+    QList<ReportLine> storedWithoutKeys() const
+    {
+        QList<ReportLine> lines = stored();
+        for (ReportLine &line : lines)
+            line.id = 0;
+        return lines;
+    }
 
     static Configuration withGauge(int tankType, int gauge, bool plates)
     {
@@ -481,6 +492,71 @@ private slots:
             QVERIFY(lines.last().code != refusedCode);
     }
 
+    // A list of more keys than one statement binds (a configuration's
+    // plates) is read whole: every row once, whatever the number of times
+    // its key is given, and no row for a key the catalogue lacks.
+    void keysOfAListLongerThanOneStatementAreReadWhole()
+    {
+        const QSqlDatabase db = catalogue->database();
+        QList<QVariantList> rows;
+        QList<int> keys;
+        for (int id = 5001; id <= 6500; ++id) {
+            rows << QVariantList{id, 4, QStringLiteral("P-%1").arg(id), QStringLiteral("Плита %1").arg(id), id / 8.0};
+            keys << id;
+        }
+        StatementBatch::insertRows(db, QStringLiteral("subplateall"),
+                                   {QStringLiteral("id"), QStringLiteral("id_type"), QStringLiteral("code"),
+                                    QStringLiteral("description"), QStringLiteral("euro")},
+                                   rows);
+        keys << 6500 << 99999 << 5001 << 5500;
+        const QHash<int, CatalogueItem> found =
+            SpecificationSource(db).byKeys(SpecificationSource::Component::Plate, keys);
+        QCOMPARE(found.size(), 1500);
+        QVERIFY(!found.contains(99999));
+        for (int id = 5001; id <= 6500; ++id) {
+            const CatalogueItem item = found.value(id);
+            QCOMPARE(item.id, id);
+            QCOMPARE(item.idType, 4);
+            QCOMPARE(item.code, QStringLiteral("P-%1").arg(id));
+            QCOMPARE(item.description, QStringLiteral("Плита %1").arg(id));
+            QCOMPARE(item.euro, id / 8.0);
+        }
+        // A short list after the long one, on the statements kept since.
+        const QHash<int, CatalogueItem> few =
+            SpecificationSource(db).byKeys(SpecificationSource::Component::Plate, {6000, 7, 6000, 99999, 5002});
+        QCOMPARE(few.size(), 3);
+        QCOMPARE(few.value(7).code, QStringLiteral("SP-1"));
+        QCOMPARE(few.value(5002).code, QStringLiteral("P-5002"));
+    }
+
+    // A server connection keeps the statements it prepared for the next
+    // build: that build gives the same lines, also after the network dropped
+    // the connection (the first statement then fails with the server's
+    // words, the next connects again) and after the schema moved under them.
+    void aServersKeptStatementsGiveTheSameLinesAfterALossOrASchemaChange()
+    {
+        if (!onServer())
+            QSKIP("the statements of a server connection");
+        const Configuration unit = wholeUnit();
+        builder().build(unit);
+        const QList<ReportLine> first = storedWithoutKeys();
+        QVERIFY(first.size() > 10);
+        QVERIFY(catalogue->keptStatementCount() > 0);
+        builder().build(unit);
+        QCOMPARE(storedWithoutKeys(), first);
+
+        dropConnectionsTo(server->name());
+        QVERIFY_THROWS_EXCEPTION(CatalogueError, builder().build(unit));
+        builder().build(unit);
+        QCOMPARE(storedWithoutKeys(), first);
+
+        QSqlQuery alter(catalogue->database());
+        QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE motor ALTER COLUMN euro TYPE NUMERIC(12, 2)")),
+                 qPrintable(alter.lastError().text()));
+        builder().build(unit);
+        QCOMPARE(storedWithoutKeys(), first);
+    }
+
     // A discount prices every line to the cent as the program's money rule
     // does, on either engine: half away from zero on the decimal figure,
     // also for figures whose double lies just below the half, for negative
@@ -527,8 +603,13 @@ private slots:
         other.cenap = 10.0;
         ReportLines report(catalogue->database());
         report.replaceAll({line, other});
-        Pricing::applyDiscount(report, percent);
-        const QList<ReportLine> lines = report.all();
+        // The lines it gives back are the stored ones, whether it reads them
+        // first or is given them.
+        const QList<ReportLine> listed = report.all();
+        const QList<ReportLine> halved = Pricing::applyDiscount(report, 50.0, &listed);
+        QCOMPARE(halved, report.all());
+        const QList<ReportLine> lines = Pricing::applyDiscount(report, percent);
+        QCOMPARE(lines, report.all());
         QCOMPARE(lines.size(), 2);
         // Exactly, not within a tolerance: a cent off is a wrong document.
         const auto exactly = [](double value) { return QString::number(value, 'g', 17); };
