@@ -26,6 +26,8 @@ int g_sliceSteps = 0;
 // this short needs no wait for its answer, a longer one waits a few
 // milliseconds at most.
 constexpr int TypedKeyReadSteps = 2048;
+// The number of rows, read with the first ones and not kept as a column.
+constexpr const char *RowCountColumn = "_rows";
 // A long dataset's widest text is among its longest texts; this many of them
 // are measured.
 constexpr int WidestCandidates = 24;
@@ -230,11 +232,15 @@ QString Dataset::orderBy() const
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-QString Dataset::selectStatement() const
+QString Dataset::selectStatement(bool counted) const
 {
     QString sql = QStringLiteral("SELECT *");
     if (!m_isView)
         sql += QStringLiteral(", ") + m_tableRowKey + QStringLiteral(" AS ") + QLatin1String(RowIdColumn);
+    // The number of rows comes with the first ones, so that a long list asks
+    // no second statement for it: evaluated once, it is the last column.
+    if (counted)
+        sql += QStringLiteral(", (SELECT count(*)") + fromWhere() + QStringLiteral(") AS ") + QLatin1String(RowCountColumn);
     return sql + fromWhere() + orderBy();
 }
 
@@ -285,7 +291,7 @@ void Dataset::select()
     m_selectedMaster = masterValue();
     QSqlQuery query;
     try {
-        query = run(selectStatement());
+        query = run(selectStatement(true));
     } catch (...) {
         m_selectedMaster = previousMaster;
         throw;
@@ -296,19 +302,23 @@ void Dataset::select()
     m_pending.clear();
     try {
         const QSqlRecord record = query.record();
-        for (int column = 0; column < record.count(); ++column) {
+        const int columns = record.count() - 1; // the row count last
+        for (int column = 0; column < columns; ++column) {
             m_columns << record.fieldName(column);
             m_columnIndex.insert(record.fieldName(column), column);
         }
         // The first rows now; the rest, if there are more, when looked at.
+        m_count = 0;
         while (query.next()) {
+            if (m_rows.isEmpty())
+                m_count = query.value(columns).toInt();
             if (m_rows.size() >= g_eagerRows) {
                 m_complete = false;
                 break;
             }
             QList<QVariant> values;
-            values.reserve(record.count());
-            for (int column = 0; column < record.count(); ++column)
+            values.reserve(columns);
+            for (int column = 0; column < columns; ++column)
                 values << query.value(column);
             m_rows << values;
         }
@@ -344,7 +354,7 @@ const QList<QVariant> *Dataset::rowValues(int row) const
     auto found = m_pages.constFind(page);
     if (found == m_pages.constEnd()) {
         QList<QList<QVariant>> rows;
-        QSqlQuery query = run(selectStatement() + QStringLiteral(" LIMIT :limit OFFSET :offset"),
+        QSqlQuery query = run(selectStatement(false) + QStringLiteral(" LIMIT :limit OFFSET :offset"),
                               {{QStringLiteral(":limit"), PageRows},
                                {QStringLiteral(":offset"), int(m_rows.size()) + page * PageRows}});
         const int columns = int(m_columns.size());

@@ -241,7 +241,8 @@ private:
     void requireOpen() const;
     void requireTable() const;
     QString quoted(const QString &identifier) const;
-    QString selectStatement() const;
+    // counted: with the number of rows as a further, last column.
+    QString selectStatement(bool counted) const;
     QVariant masterValue() const;
 
     QSqlDatabase m_db;
