@@ -3,6 +3,7 @@
 // test, and its dimension tables must cover every motor and tank.
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogueerror.h"
+#include "support/programfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using kvartson::Catalogue;
 using kvartson::Dataset;
@@ -116,6 +118,9 @@ private:
     Dataset *open(const QString &name);
     QSet<int> distinctFromTable(const QString &sql);
 
+    // Opened in a copy: the program writes its working lists into the file it
+    // opens, and other tests copy the build's demo while this one runs.
+    std::unique_ptr<kvartson::test::WorkingDirectory> m_copy;
     Catalogue *m_catalogue = nullptr;
     QSet<int> m_motorDimids;
     QSet<int> m_tankDimids;
@@ -124,8 +129,9 @@ private:
 void TestDemoCatalogue::initTestCase()
 {
     QVERIFY2(!demoDir().isEmpty(), "KVARTSON_DEMO_DIR is not set");
-    const QString path = QDir(demoDir()).filePath(QStringLiteral("Data/data.sqlite"));
-    QVERIFY2(QFile::exists(path), qPrintable(path));
+    QVERIFY2(QFile::exists(QDir(demoDir()).filePath(QStringLiteral("Data/data.sqlite"))), qPrintable(demoDir()));
+    m_copy = std::make_unique<kvartson::test::WorkingDirectory>(kvartson::test::demoDirectory());
+    const QString path = m_copy->cataloguePath();
     m_catalogue = new Catalogue;
     try {
         m_catalogue->connectTo(path);
