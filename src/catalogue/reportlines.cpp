@@ -26,6 +26,25 @@ void bindValues(QSqlQuery &query, const ReportLine &line)
     query.addBindValue(line.handmade ? 1 : 0);
 }
 
+// One statement run for each line in one transaction, prepared once:
+// preparing it again per line cost more than the updates themselves.
+template<typename Bind>
+void runForEachLine(QSqlDatabase &db, const QString &statement, const QList<ReportLine> &lines, Bind bind)
+{
+    beginTransaction(db);
+    try {
+        QSqlQuery query = preparedStatement(db, statement);
+        for (const ReportLine &line : lines) {
+            bind(query, line);
+            runStatement(db, query);
+        }
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    commitTransaction(db);
+}
+
 } // namespace
 
 ReportLines::ReportLines(const QSqlDatabase &db)
@@ -115,45 +134,27 @@ void ReportLines::clear()
 
 void ReportLines::updateAll(const QList<ReportLine> &lines)
 {
-    beginTransaction(m_db);
-    try {
-        // One statement for every line: preparing it again per line cost more
-        // than the updates themselves.
-        QSqlQuery query = preparedStatement(m_db, QStringLiteral(
-            "UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, cenap = ?, handmade = ? "
-            "WHERE %1 = ?").arg(m_key));
-        for (const ReportLine &line : lines) {
-            bindValues(query, line);
-            query.addBindValue(line.id);
-            runStatement(m_db, query);
-        }
-    } catch (...) {
-        m_db.rollback();
-        throw;
-    }
-    commitTransaction(m_db);
+    runForEachLine(m_db,
+                   QStringLiteral("UPDATE report SET n = ?, description = ?, code = ?, kol = ?, cena = ?, summa = ?, "
+                                  "cenap = ?, handmade = ? WHERE %1 = ?")
+                       .arg(m_key),
+                   lines, [](QSqlQuery &query, const ReportLine &line) {
+                       bindValues(query, line);
+                       query.addBindValue(line.id);
+                   });
 }
 
 QList<ReportLine> ReportLines::updatePrices(const QList<ReportLine> &lines)
 {
     if (m_db.driverName() != QLatin1String("QPSQL")) {
-        // A file has no round trips to save: one update a line, the one
-        // statement prepared once, then the lines read back.
-        beginTransaction(m_db);
-        try {
-            QSqlQuery query = preparedStatement(
-                m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key));
-            for (const ReportLine &line : lines) {
-                query.addBindValue(line.cena);
-                query.addBindValue(line.summa);
-                query.addBindValue(line.id);
-                runStatement(m_db, query);
-            }
-        } catch (...) {
-            m_db.rollback();
-            throw;
-        }
-        commitTransaction(m_db);
+        // A file has no round trips to save: one update a line, then the
+        // lines read back.
+        runForEachLine(m_db, QStringLiteral("UPDATE report SET cena = ?, summa = ? WHERE %1 = ?").arg(m_key), lines,
+                       [](QSqlQuery &query, const ReportLine &line) {
+                           query.addBindValue(line.cena);
+                           query.addBindValue(line.summa);
+                           query.addBindValue(line.id);
+                       });
         QSet<qint64> given;
         for (const ReportLine &line : lines)
             given.insert(line.id);
