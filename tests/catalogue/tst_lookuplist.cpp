@@ -695,6 +695,49 @@ private slots:
         pumpGroup->hidePopup();
     }
 
+    // A catalogue's own view may list an item more than once (here each
+    // relief valve also as a kit, under the same id): Up and Down still step
+    // one row at a time through every row, past the rows that repeat a key.
+    void arrowKeysStepPastRowsThatRepeatTheirKey()
+    {
+        fixture = std::make_unique<ProgramFixture>(QStringLiteral(
+            "DROP VIEW poppet;\n"
+            "CREATE VIEW poppet AS\n"
+            "    SELECT id, id_type, brand, code, description, euro, stock FROM poppetall\n"
+            "    UNION ALL\n"
+            "    SELECT id, id_type, brand, code || '-К', description || ' (комплект)', euro + 5, stock FROM poppetall;\n"));
+        QVERIFY(fixture->activate());
+        LookupList *relief = list("DBLookupComboboxEh6");
+        Dataset *valves = relief->dataset();
+        const int rows = valves->count();
+        QVERIFY2(rows >= 4, qPrintable(QString::number(rows)));
+        QCOMPARE(valves->valueAt(1, QStringLiteral("id")), valves->valueAt(0, QStringLiteral("id")));
+        relief->setKey(valves->valueAt(0, QStringLiteral("id")));
+        QCOMPARE(valves->currentRow(), 0);
+        relief->setFocus();
+        QTRY_VERIFY(relief->hasFocus());
+        const auto stepTo = [&](Qt::Key key, int row) {
+            QTest::keyClick(relief, key);
+            QVERIFY(!relief->isDropDownVisible());
+            QCOMPARE(valves->currentRow(), row);
+            QCOMPARE(relief->text(), valves->valueAt(row, QStringLiteral("description")).toString());
+            QCOMPARE(relief->key(), valves->valueAt(row, QStringLiteral("id")));
+        };
+        // Down to the last row and on, then up to the first and on.
+        QList<QPair<Qt::Key, int>> steps;
+        for (int row = 1; row < rows; ++row)
+            steps.append({Qt::Key_Down, row});
+        steps.append({Qt::Key_Down, rows - 1});
+        for (int row = rows - 2; row >= 0; --row)
+            steps.append({Qt::Key_Up, row});
+        steps.append({Qt::Key_Up, 0});
+        for (const auto &[key, row] : std::as_const(steps)) {
+            stepTo(key, row);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     void typingIntoATypeListDropsItDown()
     {
         LookupList *motorType = list("DBLookupComboboxEh1");
