@@ -23,9 +23,9 @@ int g_eagerRows = 256;
 constexpr int PageRows = 128;
 int g_sliceSteps = 0;
 // Texts a typed key reads for the index of a list before answering: a list
-// this short needs no wait for its answer, a longer one waits a few
-// milliseconds at most.
-constexpr int TypedKeyReadSteps = 2048;
+// this short needs no wait for its answer, a longer one waits a millisecond
+// or two at most, and is answered from the slices between the events.
+constexpr int TypedKeyReadSteps = 512;
 // The number of rows, read with the first ones and not kept as a column.
 constexpr const char *RowCountColumn = "_rows";
 // A long dataset's widest text is among its longest texts; this many of them
@@ -402,26 +402,33 @@ bool Dataset::TextIndex::less(int a, int b) const
     return order < 0 || (order == 0 && a < b);
 }
 
-bool Dataset::TextIndex::grow(const QDeadlineTimer &deadline, int steps)
+bool Dataset::TextIndex::readRow(LongestTexts *alongside)
+{
+    if (!reading->next()) {
+        if (reading->lastError().isValid())
+            throw CatalogueError(reading->lastError());
+        read = true;
+        reading.reset();
+        const int size = int(folded.size());
+        sorted.resize(size);
+        for (int row = 0; row < size; ++row)
+            sorted[row] = row;
+        merged.resize(size);
+        width = 1;
+        return false;
+    }
+    folded << reading->value(0).toString().toCaseFolded();
+    if (alongside)
+        alongside->addRow(*reading, 1);
+    return true;
+}
+
+bool Dataset::TextIndex::grow(const QDeadlineTimer &deadline, int steps, LongestTexts *alongside)
 {
     // Checking the clock every so many steps keeps its cost out of the steps.
-    const int stepsBetweenLooks = steps > 0 ? steps : 512;
+    const int stepsBetweenLooks = steps > 0 ? steps : 256;
     while (!read) {
-        for (int step = 0; step < stepsBetweenLooks; ++step) {
-            if (!reading->next()) {
-                if (reading->lastError().isValid())
-                    throw CatalogueError(reading->lastError());
-                read = true;
-                reading.reset();
-                const int size = int(folded.size());
-                sorted.resize(size);
-                for (int row = 0; row < size; ++row)
-                    sorted[row] = row;
-                merged.resize(size);
-                width = 1;
-                break;
-            }
-            folded << reading->value(0).toString().toCaseFolded();
+        for (int step = 0; step < stepsBetweenLooks && readRow(alongside); ++step) {
         }
         if (steps > 0 || deadline.hasExpired())
             return false;
@@ -505,37 +512,90 @@ int Dataset::TextIndex::startingWith(const QString &text) const
     return least;
 }
 
-Dataset::TextIndex &Dataset::startTextIndex(int column) const
+bool Dataset::readsAtOnce() const
+{
+    return m_db.driverName() == QLatin1String("QPSQL");
+}
+
+Dataset::TextIndex &Dataset::startTextIndex(int column, const QList<int> &widest) const
 {
     auto found = m_textIndexes.find(column);
     if (found != m_textIndexes.end())
         return *found;
+    QStringList names{sqlColumn(m_columns.at(column))};
+    for (int col : widest)
+        names << sqlColumn(m_columns.at(col));
     TextIndex index;
     index.reading = std::make_shared<QSqlQuery>(
-        run(QStringLiteral("SELECT ") + sqlColumn(m_columns.at(column)) + fromWhere() + orderBy()));
-    return *m_textIndexes.insert(column, std::move(index));
+        run(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + fromWhere() + orderBy()));
+    if (!widest.isEmpty()) {
+        auto longest = std::make_unique<LongestTexts>();
+        longest->cacheKey = widestCacheKey(QString());
+        longest->columns = widest;
+        longest->texts.resize(widest.size());
+        longest->shortest.fill(0, widest.size());
+        longest->indexColumn = column;
+        m_longest = std::move(longest);
+    }
+    TextIndex &started = *m_textIndexes.insert(column, std::move(index));
+    if (readsAtOnce()) {
+        try {
+            while (started.readRow(m_longest && m_longest->indexColumn == column ? m_longest.get() : nullptr)) {
+            }
+        } catch (...) {
+            m_textIndexes.remove(column);
+            if (m_longest && m_longest->indexColumn == column)
+                m_longest.reset();
+            throw;
+        }
+        if (m_longest && m_longest->indexColumn == column)
+            keepLongestTexts();
+    }
+    return started;
+}
+
+bool Dataset::growIndex(int column, TextIndex &index, const QDeadlineTimer &deadline, int steps) const
+{
+    LongestTexts *alongside = m_longest && m_longest->indexColumn == column ? m_longest.get() : nullptr;
+    bool complete = false;
+    try {
+        complete = index.grow(deadline, steps, alongside);
+    } catch (...) {
+        // The texts could not be read on (a lost connection): the next
+        // look-up starts again, and the next look at the drop-down.
+        if (alongside)
+            m_longest.reset();
+        m_textIndexes.remove(column);
+        throw;
+    }
+    if (alongside && index.read)
+        keepLongestTexts();
+    return complete;
 }
 
 const Dataset::TextIndex &Dataset::textIndex(int column) const
 {
     TextIndex &index = startTextIndex(column);
-    if (!index.complete) {
-        try {
-            index.finish();
-        } catch (...) {
-            m_textIndexes.remove(column);
-            throw;
-        }
-    }
+    if (!index.complete)
+        growIndex(column, index, QDeadlineTimer(QDeadlineTimer::Forever), -1);
     return index;
 }
 
-void Dataset::prepareTextIndex(const QString &column) const
+void Dataset::prepareTextIndex(const QString &column, const QStringList &widestColumns) const
 {
     const int col = columnIndex(column);
     if (col < 0 || !m_open || !m_selected || m_complete || m_textIndexes.contains(col))
         return;
-    startTextIndex(col);
+    // The longest texts not known yet nor being read come with the index.
+    QList<int> widest;
+    if (!m_longest) {
+        for (const QString &name : widestColumns) {
+            const int widestCol = columnIndex(name);
+            if (widestCol >= 0 && !widest.contains(widestCol) && !m_widest.contains(widestCacheKey(name)))
+                widest << widestCol;
+        }
+    }
+    startTextIndex(col, widest);
     growTextIndex(col, m_selection);
 }
 
@@ -557,12 +617,10 @@ void Dataset::growTextIndex(int column, int generation) const
         if (found == m_textIndexes.end() || found->complete)
             return;
         try {
-            if (!found->grow(QDeadlineTimer(4), g_sliceSteps))
+            if (!growIndex(column, *found, QDeadlineTimer(3), g_sliceSteps))
                 growTextIndex(column, generation);
         } catch (...) {
-            // The texts could not be read on (a lost connection): the next
-            // look-up starts again.
-            m_textIndexes.erase(found);
+            // Forgotten: the next look-up starts again.
         }
         emit textIndexGrew();
     });
@@ -728,12 +786,11 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
             const auto started = m_textIndexes.find(col);
             if (started != m_textIndexes.end() && !started->read) {
                 try {
-                    started->grow(QDeadlineTimer(QDeadlineTimer::Forever),
-                                  g_sliceSteps > 0 ? g_sliceSteps : TypedKeyReadSteps);
+                    growIndex(col, *started, QDeadlineTimer(QDeadlineTimer::Forever),
+                              g_sliceSteps > 0 ? g_sliceSteps : TypedKeyReadSteps);
                 } catch (...) {
-                    // The texts could not be read on: the database answers,
-                    // or tells what failed.
-                    m_textIndexes.erase(started);
+                    // The texts could not be read on (and are forgotten): the
+                    // database answers, or tells what failed.
                 }
             }
         }
@@ -797,7 +854,8 @@ int Dataset::findRowStartingWith(const QString &column, const QString &text, boo
 void Dataset::LongestTexts::add(int column, const QString &text)
 {
     QStringList &longest = texts[column];
-    if (text.isEmpty())
+    // Most texts of a long list are no longer than the shortest kept.
+    if (text.size() <= shortest.at(column) || text.isEmpty())
         return;
     if (longest.size() < WidestCandidates) {
         if (!longest.contains(text))
@@ -805,18 +863,28 @@ void Dataset::LongestTexts::add(int column, const QString &text)
         return;
     }
     // Full: a longer text takes the place of the shortest.
-    int shortest = 0;
+    int least = 0;
     for (int i = 1; i < longest.size(); ++i) {
-        if (longest.at(i).size() < longest.at(shortest).size())
-            shortest = i;
+        if (longest.at(i).size() < longest.at(least).size())
+            least = i;
     }
-    if (text.size() > longest.at(shortest).size() && !longest.contains(text))
-        longest[shortest] = text;
+    if (text.size() > longest.at(least).size() && !longest.contains(text))
+        longest[least] = text;
+    int length = longest.constFirst().size();
+    for (const QString &kept : std::as_const(longest))
+        length = qMin(length, int(kept.size()));
+    shortest[column] = length;
+}
+
+void Dataset::LongestTexts::addRow(const QSqlQuery &query, int firstValue)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        add(i, query.value(firstValue + i).toString());
 }
 
 bool Dataset::LongestTexts::grow(const QDeadlineTimer &deadline, int steps)
 {
-    const int stepsBetweenLooks = steps > 0 ? steps : 512;
+    const int stepsBetweenLooks = steps > 0 ? steps : 256;
     for (;;) {
         for (int step = 0; step < stepsBetweenLooks; ++step) {
             if (!reading->next()) {
@@ -825,8 +893,7 @@ bool Dataset::LongestTexts::grow(const QDeadlineTimer &deadline, int steps)
                 reading.reset();
                 return true;
             }
-            for (int i = 0; i < columns.size(); ++i)
-                add(i, reading->value(i).toString());
+            addRow(*reading, 0);
         }
         if (steps > 0 || deadline.hasExpired())
             return false;
@@ -874,6 +941,16 @@ QList<QStringList> Dataset::widestTextCandidates(const QStringList &columns) con
     bool reading = m_longest && m_longest->cacheKey == cacheKey;
     for (int i : std::as_const(unknown))
         reading = reading && readingHas(columnIndex(columns.at(i)));
+    // The first rows, the ones the drop-down opens on, are among the texts
+    // looked at so far.
+    const auto withFirstRows = [this](LongestTexts &longest) {
+        for (const QList<QVariant> &row : std::as_const(m_rows)) {
+            for (int c = 0; c < longest.columns.size(); ++c)
+                longest.add(c, row.at(longest.columns.at(c)).toString());
+        }
+    };
+    if (reading && m_longest->indexColumn >= 0)
+        withFirstRows(*m_longest);
     if (!reading) {
         auto longest = std::make_unique<LongestTexts>();
         longest->cacheKey = cacheKey;
@@ -883,13 +960,25 @@ QList<QStringList> Dataset::widestTextCandidates(const QStringList &columns) con
             names << sqlColumn(columns.at(i));
         }
         longest->texts.resize(longest->columns.size());
-        for (const QList<QVariant> &row : m_rows) {
-            for (int c = 0; c < longest->columns.size(); ++c)
-                longest->add(c, row.at(longest->columns.at(c)).toString());
-        }
+        longest->shortest.fill(0, longest->columns.size());
+        withFirstRows(*longest);
         longest->reading = std::make_shared<QSqlQuery>(
             run(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + fromWhere()));
         m_longest = std::move(longest);
+        if (readsAtOnce()) {
+            try {
+                m_longest->grow(QDeadlineTimer(QDeadlineTimer::Forever), -1);
+            } catch (...) {
+                m_longest.reset();
+                throw;
+            }
+            // Kept, and the texts given whole at once.
+            const LongestTexts whole = *m_longest;
+            keepLongestTexts();
+            for (int i : std::as_const(unknown))
+                candidates[i] = whole.texts.at(whole.columns.indexOf(columnIndex(columns.at(i))));
+            return candidates;
+        }
         growLongestTexts(m_selection);
     }
     for (int i : std::as_const(unknown))
@@ -902,8 +991,11 @@ void Dataset::growLongestTexts(int generation) const
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_selection || !m_longest)
             return;
+        // Riding on a text index's reading, they grow with it.
+        if (!m_longest->reading)
+            return;
         try {
-            if (!m_longest->grow(QDeadlineTimer(4), g_sliceSteps)) {
+            if (!m_longest->grow(QDeadlineTimer(3), g_sliceSteps)) {
                 growLongestTexts(generation);
                 return;
             }
@@ -913,12 +1005,20 @@ void Dataset::growLongestTexts(int generation) const
             m_longest.reset();
             return;
         }
-        for (int c = 0; c < m_longest->columns.size(); ++c) {
-            m_widest.insert(m_columns.at(m_longest->columns.at(c)) + m_longest->cacheKey,
-                            m_longest->texts.at(c));
-        }
-        m_longest.reset();
-        emit widestTextsGrew();
+        keepLongestTexts();
+    });
+}
+
+void Dataset::keepLongestTexts() const
+{
+    for (int c = 0; c < m_longest->columns.size(); ++c)
+        m_widest.insert(m_columns.at(m_longest->columns.at(c)) + m_longest->cacheKey, m_longest->texts.at(c));
+    m_longest.reset();
+    // Told after the step that read the last row, which may be a typed key's
+    // look-up, not in the middle of it.
+    QTimer::singleShot(0, this, [this, generation = m_selection] {
+        if (generation == m_selection)
+            emit widestTextsGrew();
     });
 }
 

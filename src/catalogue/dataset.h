@@ -123,7 +123,9 @@ public:
     // Starts building the index of the column's folded texts of a long
     // dataset in slices between the events (a list that takes the keyboard
     // focus asks for it), so that no typed key waits for the whole of it.
-    void prepareTextIndex(const QString &column) const;
+    // The same reading gathers the longest texts of widestColumns (the
+    // columns a drop-down will show), so that its rows are read once.
+    void prepareTextIndex(const QString &column, const QStringList &widestColumns = {}) const;
     // Completes the index begun so, for a step that needs every answer now.
     void finishTextIndex(const QString &column) const;
     // Texts of each column among which its widest is: every row's of a short
@@ -179,10 +181,13 @@ private:
     friend class DatasetModel;
     enum class State { Browse, Edit, Insert };
 
+    struct LongestTexts;
+
     // The folded texts of one column in the dataset's order, and the rows
     // sorted by those texts, for look-ups by text and by beginning. Built in
-    // slices: the texts are read through a statement kept open between them,
-    // then sorted by a merge sort that can stop after any step.
+    // slices: the texts are read through a statement kept open between them
+    // (on a server, read at once), then sorted by a merge sort that can stop
+    // after any step.
     struct TextIndex
     {
         QStringList folded;
@@ -198,9 +203,12 @@ private:
         int low = 0;
         int left = -1, right = 0, out = 0;
         bool less(int a, int b) const;
-        // One slice of the build, until the deadline; true when complete.
-        bool grow(const QDeadlineTimer &deadline, int steps = -1);
-        void finish() { grow(QDeadlineTimer(QDeadlineTimer::Forever)); }
+        // One slice of the build, until the deadline (or of so many steps);
+        // each row read also goes to the longest texts that ride along.
+        // True when complete.
+        bool grow(const QDeadlineTimer &deadline, int steps = -1, LongestTexts *alongside = nullptr);
+        // Reads one more row; false, and the sort made ready, at the end.
+        bool readRow(LongestTexts *alongside);
         int exact(const QString &text) const;
         int startingWith(const QString &text) const;
         // Among the texts read so far, in the dataset's order.
@@ -213,9 +221,14 @@ private:
     {
         QList<int> columns;          // the model's columns read
         QList<QStringList> texts;    // per column, at most a few
+        QList<int> shortest;         // per column, the length a text must pass once full
         QString cacheKey;            // what the texts are of, less the column
+        // Its own reading, or none while it rides on the reading of the text
+        // index of indexColumn, whose values from the second on are its own.
         std::shared_ptr<QSqlQuery> reading;
+        int indexColumn = -1;
         void add(int column, const QString &text);
+        void addRow(const QSqlQuery &query, int firstValue);
         // One slice, until the deadline; true when every row is read.
         bool grow(const QDeadlineTimer &deadline, int steps);
     };
@@ -224,6 +237,14 @@ private:
     void clearRows();
     QString widestCacheKey(const QString &column) const;
     void growLongestTexts(int generation) const;
+    // Keeps the longest texts read whole for the drop-downs to come, and
+    // tells the open one.
+    void keepLongestTexts() const;
+    // A server's connection answers one statement at a time: a reading left
+    // open between the events would be cut off by the next statement (a
+    // page of rows, a look-up) and begun again, a statement each time.
+    // There the rows are read at once and only the work on them is spread.
+    bool readsAtOnce() const;
     // FROM and WHERE of the dataset's rows, with a further condition if given.
     QString fromWhere(const QString &condition = {}) const;
     QString orderBy() const;
@@ -234,8 +255,11 @@ private:
     int rowCountRead() const;
     int rowOfKey(const QVariant &key) const;
     const TextIndex &textIndex(int column) const;
-    TextIndex &startTextIndex(int column) const;
+    TextIndex &startTextIndex(int column, const QList<int> &widest = {}) const;
     void growTextIndex(int column, int generation) const;
+    // A slice of the index's build (see TextIndex::grow) with the longest
+    // texts that ride on its reading, kept once it is read.
+    bool growIndex(int column, TextIndex &index, const QDeadlineTimer &deadline, int steps) const;
     void reselectAt(const QVariant &rowId);
     void onMasterRowChanged();
     void requireOpen() const;

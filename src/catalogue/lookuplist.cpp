@@ -500,6 +500,23 @@ void LookupList::openDropDown()
     updateShownText();
 }
 
+QStringList LookupList::shownColumns() const
+{
+    QStringList names;
+    for (const Column &column : std::as_const(m_columns)) {
+        if (column.visible && m_dataset && m_dataset->columnIndex(column.name) >= 0)
+            names << column.name;
+    }
+    return names;
+}
+
+void LookupList::prepareDropDown()
+{
+    // Built and styled, so that opening it only sizes and shows it.
+    dropDown();
+    m_popup->ensurePolished();
+}
+
 int LookupList::rowOfKey() const
 {
     if (m_key.isNull())
@@ -709,9 +726,16 @@ void LookupList::focusInEvent(QFocusEvent *event)
     if (!lineEdit()->text().isEmpty() && lineEdit()->selectedText() == lineEdit()->text())
         selectFromStart();
     updateShownText();
-    // A list about to be typed into reads its texts for the search meanwhile.
-    if (m_dataset)
-        guarded(this, [this] { m_dataset->prepareTextIndex(m_listColumn); });
+    // A list about to be typed into reads its texts for the search meanwhile,
+    // and the longest texts of its drop-down with them; a long list's first
+    // key would otherwise wait for the drop-down to be built as well.
+    if (m_dataset) {
+        guarded(this, [this] {
+            m_dataset->prepareTextIndex(m_listColumn, shownColumns());
+            if (m_dataset->isOpen() && m_dataset->count() > Dataset::eagerRowLimit())
+                prepareDropDown();
+        });
+    }
 }
 
 void LookupList::focusOutEvent(QFocusEvent *event)

@@ -166,6 +166,9 @@ private:
     void placeDropDown();
     // The row of the list's key, or -1.
     int rowOfKey() const;
+    // The columns of the drop-down that show, in its order.
+    QStringList shownColumns() const;
+    void prepareDropDown();
     void onWidestTextsGrew();
     void updateBackground();
     void updateShownText();

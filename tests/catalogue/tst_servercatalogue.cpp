@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -380,6 +381,48 @@ private slots:
         QVERIFY(ezhevika >= 0);
         QVERIFY(ezhevika < order.indexOf(QStringLiteral("ель")));
         QVERIFY(order.indexOf(QStringLiteral("ель")) < order.indexOf(QStringLiteral("Ёмкость")));
+    }
+
+    // A server's connection answers one statement at a time: a long list's
+    // texts for the search, and the longest ones its drop-down is sized by,
+    // are read in one reading that the statements sent meanwhile (a look-up,
+    // a page of rows) do not cut off, so that the search has every row to
+    // answer from instead of beginning its reading again.
+    void longListsTextsAreReadOnceOnTheServer()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        const int eagerRows = Dataset::eagerRowLimit();
+        Dataset::setEagerRowLimit(1);
+        const auto restore = qScopeGuard([eagerRows] { Dataset::setEagerRowLimit(eagerRows); });
+        TestCatalogue file;
+        ServerCatalogue server(file.cataloguePath());
+        Dataset *motors = server.catalogue.dataset(QStringLiteral("motors"));
+        motors->open();
+        const QString description = QStringLiteral("description");
+        const QString brand = QStringLiteral("brand");
+        QVERIFY(motors->count() > 2);
+        const int last = motors->count() - 1;
+        const QString lastText = motors->valueAt(last, description).toString();
+        QStringList descriptions, brands;
+        for (int row = 0; row < motors->count(); ++row) {
+            descriptions << motors->valueAt(row, description).toString();
+            brands << motors->valueAt(row, brand).toString();
+        }
+        const auto sorted = [](QStringList texts) {
+            texts.removeAll(QString());
+            texts.removeDuplicates();
+            texts.sort();
+            return texts;
+        };
+
+        motors->prepareTextIndex(description, {brand, description});
+        QCOMPARE(motors->findRow(QStringLiteral("id"), motors->valueAt(last, QStringLiteral("id"))), last);
+        bool pending = true;
+        QCOMPARE(motors->findRowStartingWith(description, lastText.toUpper(), &pending), descriptions.indexOf(lastText));
+        QVERIFY(!pending);
+        const QList<QStringList> widest = motors->widestTextCandidates({brand, description});
+        QCOMPARE(sorted(widest.at(0)), sorted(brands));
+        QCOMPARE(sorted(widest.at(1)), sorted(descriptions));
     }
 
     void startWithoutTheServerShowsItsMessageAndAnEmptyWindow_data()
