@@ -66,8 +66,19 @@ void DrawingPicture::paintDrawing(QPainter *painter, const QRectF &widgetRect) c
     painter->restore();
 }
 
+void DrawingPicture::setCovered(bool covered)
+{
+    if (m_covered == covered)
+        return;
+    m_covered = covered;
+    if (!covered)
+        update();
+}
+
 void DrawingPicture::paintEvent(QPaintEvent *)
 {
+    if (m_covered)
+        return;
     QPainter painter(this);
     paintDrawing(&painter, rect());
 }

@@ -29,6 +29,11 @@ public:
     QRectF drawingRect() const;
     // Paints the drawing as vectors, placed as on the widget, for a printer.
     void paintDrawing(QPainter *painter, const QRectF &widgetRect) const;
+    // A picture lying exactly behind another drawing's picture cannot be
+    // seen: the drawings' white paper covers the whole picture. A covered
+    // picture paints nothing and reads no drawing until it is uncovered.
+    void setCovered(bool covered);
+    bool isCovered() const { return m_covered; }
 
 signals:
     void clicked();
@@ -46,6 +51,7 @@ private:
     QSvgRenderer *m_renderer;
     QString m_name;
     mutable bool m_loaded = true;
+    bool m_covered = false;
     bool m_pressed = false;
 };
 

@@ -14,6 +14,7 @@ DrawingsGroup::DrawingsGroup(const QString &workingDirectory, QWidget *parent)
     m_ui->Image11->setDrawing(QStringLiteral("without-tank-small"));
     for (DrawingPicture *picture : {m_ui->Image9, m_ui->Image10, m_ui->Image11})
         connect(picture, &DrawingPicture::clicked, this, &DrawingsGroup::enlarge);
+    coverPicturesBehind();
 
     m_drawings.horizontalPanel = m_ui->Panel5;
     m_drawings.verticalPanel = m_ui->Panel6;
@@ -64,8 +65,23 @@ void DrawingsGroup::showDrawingForTankType(int typeKey)
 {
     m_drawing = drawingForTankType(typeKey);
     m_drawings.showDrawing(m_drawing);
+    coverPicturesBehind();
     if (m_window)
         m_window->drawings().showDrawing(m_drawing);
+}
+
+// The small pictures are exactly their drawings' size and lie on top of each
+// other, so the front-most shown one hides the others whole: painting them
+// too cost two drawings read and drawn at every start for nothing seen. (The
+// enlarged window's panels are white-filled, which Qt already takes as
+// hiding what lies behind them.)
+void DrawingsGroup::coverPicturesBehind()
+{
+    const bool horizontalShown = !m_ui->Panel5->isHidden();
+    const bool verticalShown = !m_ui->Panel6->isHidden();
+    m_ui->Image9->setCovered(false);
+    m_ui->Image10->setCovered(horizontalShown);
+    m_ui->Image11->setCovered(horizontalShown || verticalShown);
 }
 
 void DrawingsGroup::applyFeetChoice(bool feet)

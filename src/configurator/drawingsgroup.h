@@ -52,6 +52,7 @@ public slots:
 
 private:
     void showFigures();
+    void coverPicturesBehind();
     void enlarge();
 
     std::unique_ptr<Ui::DrawingsGroup> m_ui;

@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRandomGenerator>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -309,6 +311,68 @@ private slots:
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("404")));
         // Fixed boxes keep their size.
         QCOMPARE(group()->findChild<QLabel *>(QStringLiteral("Label27"))->size(), QSize(33, 13));
+    }
+
+    void theFrontPictureShowsTheDrawingOfTheTankType_data()
+    {
+        QTest::addColumn<QList<int>>("typeKeys");
+        QTest::addColumn<QString>("seenPicture");
+        QTest::addColumn<QString>("drawing");
+        QTest::newRow("at start") << QList<int>{} << "Image9" << "horizontal-small";
+        QTest::newRow("vertical") << QList<int>{3} << "Image10" << "vertical-small";
+        QTest::newRow("without tank") << QList<int>{5} << "Image11" << "without-tank-small";
+        QTest::newRow("vertical after without tank") << QList<int>{5, 3} << "Image10" << "vertical-small";
+        QTest::newRow("horizontal after vertical") << QList<int>{3, 1} << "Image9" << "horizontal-small";
+        QTest::newRow("horizontal after without tank") << QList<int>{5, 7} << "Image9" << "horizontal-small";
+    }
+
+    // What the page shows where the drawings lie is the chosen drawing itself,
+    // pixel for pixel (the figures' labels aside), whichever drawings were
+    // shown before; the pictures behind it are not painted.
+    void theFrontPictureShowsTheDrawingOfTheTankType()
+    {
+        QFETCH(QList<int>, typeKeys);
+        QFETCH(QString, seenPicture);
+        QFETCH(QString, drawing);
+        // Painted once as the page shows at start, then switched.
+        fixture->main()->grab();
+        for (int key : typeKeys)
+            group()->showDrawingForTankType(key);
+        auto *picture = group()->findChild<DrawingPicture *>(seenPicture);
+        const QRect place(picture->mapTo(group(), QPoint(0, 0)), picture->size());
+        const QImage seen = group()->grab(place).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+        QImage expected(picture->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QSvgRenderer renderer(QStringLiteral(":/drawings/%1.svg").arg(drawing));
+            QVERIFY(renderer.isValid());
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            renderer.render(&painter, QRectF(expected.rect()));
+        }
+        QRegion labels;
+        for (QLabel *label : group()->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(group()))
+                labels += QRect(label->mapTo(group(), QPoint(0, 0)) - place.topLeft(), label->size());
+        }
+        QCOMPARE(seen.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                if (labels.contains(QPoint(x, y)))
+                    continue;
+                const QColor a = seen.pixelColor(x, y);
+                const QColor b = expected.pixelColor(x, y);
+                if (qAbs(a.red() - b.red()) > 2 || qAbs(a.green() - b.green()) > 2 || qAbs(a.blue() - b.blue()) > 2)
+                    ++differing;
+            }
+        }
+        QCOMPARE(differing, 0);
+        // Front to back: those behind the seen one are covered.
+        const QStringList stack = {QStringLiteral("Image9"), QStringLiteral("Image10"), QStringLiteral("Image11")};
+        for (int i = 0; i < stack.size(); ++i)
+            QCOMPARE(group()->findChild<DrawingPicture *>(stack.at(i))->isCovered(), i > stack.indexOf(seenPicture));
     }
 
     void aClickOnTheDrawingEnlargesItAndAClickCloses_data()
