@@ -22,9 +22,10 @@ int g_eagerRows = 256;
 // Rows past the first ones are read this many at a time.
 constexpr int PageRows = 128;
 int g_sliceSteps = 0;
-// Texts a typed key reads for the index of a list before answering: a list
-// this short needs no wait for its answer, a longer one waits a millisecond
-// or two at most, and is answered from the slices between the events.
+// Texts of the index of a list read, at most, for a typed key before
+// answering it: a list this short needs no wait for its answer, a longer one
+// waits a millisecond or two at most, and is answered from the slices
+// between the events.
 constexpr int TypedKeyReadSteps = 512;
 // The number of rows, read with the first ones and not kept as a column.
 constexpr const char *RowCountColumn = "_rows";
@@ -783,11 +784,15 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
             prepareTextIndex(column);
             // A short list is read whole here and answered at once; of a long
             // one a bounded part more, the rest between the events.
+            // Only so many in all: a look-up asked again at every slice
+            // (a typed text waiting for its row) reads nothing more.
             const auto started = m_textIndexes.find(col);
-            if (started != m_textIndexes.end() && !started->read) {
+            const int steps = started == m_textIndexes.end() ? 0
+                              : g_sliceSteps > 0       ? g_sliceSteps
+                                                       : TypedKeyReadSteps - int(started->folded.size());
+            if (started != m_textIndexes.end() && !started->read && steps > 0) {
                 try {
-                    growIndex(col, *started, QDeadlineTimer(QDeadlineTimer::Forever),
-                              g_sliceSteps > 0 ? g_sliceSteps : TypedKeyReadSteps);
+                    growIndex(col, *started, QDeadlineTimer(QDeadlineTimer::Forever), steps);
                 } catch (...) {
                     // The texts could not be read on (and are forgotten): the
                     // database answers, or tells what failed.

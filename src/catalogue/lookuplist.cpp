@@ -114,6 +114,11 @@ QTableView *LookupList::dropDown() const
     m_colourModel->setOutOfStockColour(m_outOfStock);
     if (m_dataset)
         m_colourModel->setSourceModel(m_dataset->model());
+    // The rows' height is set before there are rows: on a long list's view
+    // it goes through every row.
+    const int rowHeight = m_view->fontMetrics().height() + 4;
+    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
     m_view->setModel(m_colourModel);
     connect(m_view, &QAbstractItemView::clicked, self, [self](const QModelIndex &index) {
         if (index.isValid())
