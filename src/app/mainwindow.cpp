@@ -4,6 +4,7 @@
 #include "app/recentfiles.h"
 
 #include "common/errorguard.h"
+#include "common/svgicon.h"
 #include "common/usererror.h"
 #include "calculator/calculatorpage.h"
 #include "catalogue/catalogue.h"
@@ -304,7 +305,7 @@ void MainWindow::setUpSpecificationButton()
 {
     initMainWindowResource();
     QToolButton *specificationButton = m_ui->SpeedButton4;
-    specificationButton->setIcon(QIcon(QStringLiteral(":/mainwindow/pictures/specification.svg")));
+    specificationButton->setIcon(svgIcon(QStringLiteral(":/mainwindow/pictures/specification.svg")));
     // The given width is a minimum: the caption stays whole in any font.
     specificationButton->resize(qMax(specificationButton->width(), specificationButton->sizeHint().width()),
                                 specificationButton->height());

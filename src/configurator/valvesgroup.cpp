@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "common/captions.h"
 #include "common/configuration.h"
+#include "common/svgicon.h"
 #include "catalogue/datagrid.h"
 #include "configurator/configurationkeys.h"
 #include "configurator/platedialog.h"
@@ -18,8 +19,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QTableView>
 
 static void initValvesGroupResource()
@@ -58,21 +57,6 @@ public:
     }
 };
 
-QIcon svgIcon(const QString &name)
-{
-    QSvgRenderer renderer(QStringLiteral(":/valvesgroup/icons/%1.svg").arg(name));
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 } // namespace
 
 ValvesGroup::ValvesGroup(Catalogue *catalogue, QWidget *parent)
@@ -98,9 +82,9 @@ ValvesGroup::ValvesGroup(Catalogue *catalogue, QWidget *parent)
     configureGrid(m_ui->DBGridEh1, m_userPlates, {51, 252, 31});
     configureGrid(m_ui->DBGridEh2, m_userValves, {93, 212, 31});
 
-    const QIcon add = svgIcon(QStringLiteral("add"));
-    const QIcon edit = svgIcon(QStringLiteral("edit"));
-    const QIcon remove = svgIcon(QStringLiteral("delete"));
+    const QIcon add = svgIcon(QStringLiteral(":/valvesgroup/icons/add.svg"));
+    const QIcon edit = svgIcon(QStringLiteral(":/valvesgroup/icons/edit.svg"));
+    const QIcon remove = svgIcon(QStringLiteral(":/valvesgroup/icons/delete.svg"));
     for (QToolButton *button : {m_ui->SpeedButton1, m_ui->SpeedButton5})
         button->setIcon(add);
     for (QToolButton *button : {m_ui->SpeedButton2, m_ui->SpeedButton6})

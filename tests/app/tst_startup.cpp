@@ -515,7 +515,8 @@ private slots:
     // A single user's start on a catalogue file, read from the started
     // process's own memory map: the database and window libraries are there,
     // the server's (libpq with its TLS and Kerberos kin) and the spreadsheet
-    // writer's are not, until a server catalogue or a workbook asks for them.
+    // writer's are not, until a server catalogue or a workbook asks for them,
+    // nor Qt's SVG icon engine for the page's few small icons.
     void startOnACatalogueFileLoadsNoServerOrSpreadsheetLibrary()
     {
         WorkingDirectory dir;
@@ -531,7 +532,8 @@ private slots:
         }
         for (const char *loaded : {"libQt6Widgets", "libQt6Sql", "libqsqlite", "libsqlite3"})
             QVERIFY2(libraries.contains(QLatin1String(loaded)), loaded);
-        for (const char *absent : {"libpq", "libxlsxwriter", "libkvartson_workbook", "libssl", "libgssapi_krb5", "libldap-2.5"})
+        for (const char *absent : {"libpq", "libxlsxwriter", "libkvartson_workbook", "libssl", "libgssapi_krb5", "libldap-2.5",
+                                    "libqsvgicon"})
             QVERIFY2(!libraries.contains(QLatin1String(absent)), absent);
     }
 
