@@ -1,8 +1,8 @@
 // Measure 9: the round trips each action of the user makes to a catalogue
 // server. A user on a VPN waits for every one of them, so the figure is the
 // number of statements sent, beside the fewest the action needs; on server
-// copies of the demo catalogue and of a 20 000-row one, so that a count
-// growing with the catalogue shows, and for specifications of 5 and of 20
+// copies of the demo catalogue and of 20 000- and 100 000-row ones, so that a
+// count growing with the catalogue shows, and for specifications of 5 and of 20
 // plates and valves, so that one growing with the lines shows. The server is
 // KVARTSON_BENCH_PG_URL (scripts/bench.sh starts one of its own otherwise).
 #include "measures.h"
@@ -53,7 +53,7 @@ struct Action
 
 std::vector<Action> g_actions;
 std::string g_skipped;
-const char *const Catalogues[] = {"demo", "20 000 rows"};
+const char *const Catalogues[] = {"demo", "20 000 rows", "100 000 rows"};
 
 void record(const std::string &name, const std::string &floor, const std::string &catalogue, long count)
 {
@@ -63,6 +63,7 @@ void record(const std::string &name, const std::string &floor, const std::string
         found = g_actions.end() - 1;
     }
     found->counts[catalogue] = count;
+    roundtrips::note((name + " on " + catalogue + ": " + std::to_string(count) + " (statements above)").c_str());
 }
 
 long counted(const std::function<void()> &action)
@@ -167,6 +168,7 @@ void measureOn(const QString &folder, const QString &url, const std::string &cat
     shutDownMeasures();
     QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
     MainWindow *main = nullptr;
+    roundtrips::note(("start-up on " + catalogue + " (statements below)").c_str());
     const roundtrips::Count start = roundtrips::now();
     main = programIn(folder, url);
     QCoreApplication::processEvents();
@@ -262,6 +264,14 @@ void roundTrips(benchmark::State &state, const BenchFolders &folders)
                       serverCopy(url, large + QStringLiteral("/Data/data.sqlite"),
                                  QStringLiteral("kvartson_bench_large")),
                       Catalogues[1]);
+            // The largest shows that what does not grow from the demo to
+            // 20 000 rows stays so.
+            const QString largest = folders.large100k;
+            if (QFileInfo::exists(largest + QStringLiteral("/Data/data.sqlite")))
+                measureOn(largest,
+                          serverCopy(url, largest + QStringLiteral("/Data/data.sqlite"),
+                                     QStringLiteral("kvartson_bench_largest")),
+                          Catalogues[2]);
         } catch (const kvartson::UserError &error) {
             g_skipped = error.message().toStdString();
             state.SkipWithError(g_skipped.c_str());
@@ -287,14 +297,14 @@ void printRoundTrips()
         std::printf("   not measured%s\n", g_skipped.empty() ? "" : (" (" + g_skipped + ")").c_str());
         return;
     }
-    std::printf("%-62s %-8s %-12s  %s\n", "action", Catalogues[0], Catalogues[1], "floor");
+    std::printf("%-62s %-8s %-12s %-13s  %s\n", "action", Catalogues[0], Catalogues[1], Catalogues[2], "floor");
     std::printf("%s\n", std::string(120, '-').c_str());
     for (const Action &action : g_actions) {
         const auto figure = [&](const char *catalogue) {
             const auto found = action.counts.find(catalogue);
             return found == action.counts.end() ? std::string("-") : std::to_string(found->second);
         };
-        std::printf("%-62s %-8s %-12s  %s\n", action.name.c_str(), figure(Catalogues[0]).c_str(),
-                    figure(Catalogues[1]).c_str(), action.floor.c_str());
+        std::printf("%-62s %-8s %-12s %-13s  %s\n", action.name.c_str(), figure(Catalogues[0]).c_str(),
+                    figure(Catalogues[1]).c_str(), figure(Catalogues[2]).c_str(), action.floor.c_str());
     }
 }

@@ -75,6 +75,12 @@ Count since(const Count &start)
     return {current.statements - start.statements, current.connections - start.connections};
 }
 
+void note(const char *text)
+{
+    if (std::getenv("KVARTSON_BENCH_PG_TRACE"))
+        std::fprintf(stderr, "== %s\n", text);
+}
+
 } // namespace roundtrips
 
 extern "C" {

@@ -15,4 +15,8 @@ struct Count
 Count now();
 Count since(const Count &start);
 
+// With KVARTSON_BENCH_PG_TRACE set, a line among the statements traced, so
+// that a reader can tell which action sent them.
+void note(const char *text);
+
 } // namespace roundtrips
