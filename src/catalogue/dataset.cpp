@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace kvartson {
 
@@ -67,15 +68,57 @@ bool hasRowidColumn(const QSqlDatabase &db, const QString &table)
     if (found == g_structures.end())
         return db.record(table).contains(QStringLiteral("rowid"));
     if (!found->rowidRead) {
-        QSqlQuery query = preparedStatement(db, QStringLiteral(
+        QSqlQuery query = unpreparedQuery(db, QStringLiteral(
             "SELECT table_name FROM information_schema.columns "
             "WHERE column_name = 'rowid' AND table_schema = ANY (current_schemas(false))"));
-        runStatement(db, query);
         while (query.next())
             found->tablesWithRowid.insert(query.value(0).toString().toLower());
         found->rowidRead = true;
     }
     return found->tablesWithRowid.contains(table.toLower());
+}
+
+// As Dataset::run, for a statement whose rows are read at once: on a server a
+// statement with values is prepared once per connection and kept (see
+// keptStatement), one round trip at each later use instead of three. A
+// reading kept open between events does not come here, since a kept
+// statement's result is shared by every use of it. masterBound: the
+// statement names :master, bound to master.
+QSqlQuery runKept(const QSqlDatabase &db, const QString &sql, const QList<QPair<QString, QVariant>> &values,
+                  bool masterBound, const QVariant &master)
+{
+    reopenIfLost(db);
+    std::optional<QSqlQuery> kept;
+    if (!values.isEmpty() || masterBound)
+        kept = keptStatement(db, sql);
+    if (!kept) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (values.isEmpty() && !masterBound) {
+            if (!query.exec(sql))
+                throw CatalogueError(db, query.lastError());
+            return query;
+        }
+        kept = std::move(query);
+        if (!kept->prepare(sql))
+            throw CatalogueError(db, kept->lastError());
+    }
+    const auto bindAndRun = [&](QSqlQuery &query) {
+        if (masterBound)
+            query.bindValue(QStringLiteral(":master"), master);
+        for (const auto &[name, value] : values)
+            query.bindValue(name, value);
+        return query.exec();
+    };
+    if (bindAndRun(*kept))
+        return std::move(*kept);
+    // A statement prepared before the schema moved is prepared once more.
+    if (!forgetOutdatedStatement(db, *kept))
+        throw CatalogueError(db, kept->lastError());
+    kept = keptStatement(db, sql);
+    if (!kept || !bindAndRun(*kept))
+        throw CatalogueError(db, kept ? kept->lastError() : db.lastError());
+    return std::move(*kept);
 }
 
 } // namespace
@@ -292,7 +335,10 @@ void Dataset::select()
     m_selectedMaster = masterValue();
     QSqlQuery query;
     try {
-        query = run(selectStatement(true));
+        // Only the first rows cross the network, and one more that tells
+        // whether there are others.
+        query = runKept(m_db, selectStatement(true) + QStringLiteral(" LIMIT ") + QString::number(g_eagerRows + 1),
+                        {}, m_master && !m_order.isEmpty(), m_selectedMaster);
     } catch (...) {
         m_selectedMaster = previousMaster;
         throw;
@@ -324,6 +370,7 @@ void Dataset::select()
             m_rows << values;
         }
         m_selected = true;
+        query.finish();
     } catch (...) {
         clearRows();
         m_model.endReset();
@@ -337,7 +384,8 @@ int Dataset::rowCountRead() const
     if (m_complete)
         return int(m_rows.size());
     if (m_count < 0) {
-        QSqlQuery query = run(QStringLiteral("SELECT count(*)") + fromWhere());
+        QSqlQuery query = runKept(m_db, QStringLiteral("SELECT count(*)") + fromWhere(), {},
+                                  m_master && !m_order.isEmpty(), m_selectedMaster);
         m_count = query.next() ? query.value(0).toInt() : 0;
     }
     return m_count;
@@ -355,9 +403,10 @@ const QList<QVariant> *Dataset::rowValues(int row) const
     auto found = m_pages.constFind(page);
     if (found == m_pages.constEnd()) {
         QList<QList<QVariant>> rows;
-        QSqlQuery query = run(selectStatement(false) + QStringLiteral(" LIMIT :limit OFFSET :offset"),
-                              {{QStringLiteral(":limit"), PageRows},
-                               {QStringLiteral(":offset"), int(m_rows.size()) + page * PageRows}});
+        QSqlQuery query = runKept(m_db, selectStatement(false) + QStringLiteral(" LIMIT :limit OFFSET :offset"),
+                                  {{QStringLiteral(":limit"), PageRows},
+                                   {QStringLiteral(":offset"), int(m_rows.size()) + page * PageRows}},
+                                  m_master && !m_order.isEmpty(), m_selectedMaster);
         const int columns = int(m_columns.size());
         while (query.next()) {
             QList<QVariant> values;
@@ -385,7 +434,8 @@ int Dataset::rowOfKey(const QVariant &key) const
         }
     }
     if (!m_keysRead) {
-        QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere() + orderBy());
+        QSqlQuery query = runKept(m_db, QStringLiteral("SELECT ") + rowKey() + fromWhere() + orderBy(), {},
+                                  m_master && !m_order.isEmpty(), m_selectedMaster);
         // A key seen twice (a view whose id repeats) keeps its first row.
         for (int row = 0; query.next(); ++row) {
             const qint64 key = query.value(0).toLongLong();
@@ -762,7 +812,7 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     if (col < 0 || !m_open)
         return -1;
     const QString wanted = value.toString();
-    if (m_complete) {
+    const auto firstRead = [&] {
         for (int row = 0; row < m_rows.size(); ++row) {
             const QVariant &cell = m_rows.at(row).at(col);
             if (caseInsensitive) {
@@ -775,7 +825,9 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
             }
         }
         return -1;
-    }
+    };
+    if (m_complete)
+        return firstRead();
     if (caseInsensitive) {
         // Typing builds the index of folded texts; until then the database
         // compares, by the catalogue's collation, unless the caller would
@@ -815,13 +867,20 @@ int Dataset::findRow(const QString &column, const QVariant &value, bool caseInse
     } else if (value.isNull()) {
         return -1;
     }
+    // The first rows read are the first in the dataset's order, so a match
+    // among them is the answer; a list set to the text of its current row
+    // (most often the first) asks the server nothing.
+    if (const int row = firstRead(); row >= 0)
+        return row;
     // The first such row in the dataset's order, found through the database.
     const QString condition = sqlColumn(column) + QStringLiteral(" = :value")
                               + (caseInsensitive ? QStringLiteral(" COLLATE ") + QLatin1String(TextCollation::name)
                                                  : QString());
-    QSqlQuery query = run(QStringLiteral("SELECT ") + rowKey() + fromWhere(condition) + orderBy()
-                              + QStringLiteral(" LIMIT 1"),
-                          {{QStringLiteral(":value"), caseInsensitive ? QVariant(wanted) : value}});
+    QSqlQuery query = runKept(m_db,
+                              QStringLiteral("SELECT ") + rowKey() + fromWhere(condition) + orderBy()
+                                  + QStringLiteral(" LIMIT 1"),
+                              {{QStringLiteral(":value"), caseInsensitive ? QVariant(wanted) : value}},
+                              m_master && !m_order.isEmpty(), m_selectedMaster);
     return query.next() ? rowOfKey(query.value(0)) : -1;
 }
 

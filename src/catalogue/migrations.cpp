@@ -170,8 +170,7 @@ int latestVersion()
 int appliedVersion(const QSqlDatabase &db)
 {
     if (hasTable(db, versionTable)) {
-        QSqlQuery query = preparedStatement(db, QStringLiteral("SELECT max(version) FROM schema_migrations"));
-        runStatement(db, query);
+        QSqlQuery query = unpreparedQuery(db, QStringLiteral("SELECT max(version) FROM schema_migrations"));
         return query.next() ? query.value(0).toInt() : 0;
     }
     // The first table of the first schema: a catalogue made before versions.

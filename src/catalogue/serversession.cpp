@@ -8,32 +8,38 @@ namespace kvartson {
 
 void ServerSession::attach(const QSqlDatabase &db)
 {
-    if (m_id == 0) {
-        removeStale(db, staleAfter());
-        QSqlQuery start = preparedStatement(db, QStringLiteral(
-            "INSERT INTO kvartson_session DEFAULT VALUES RETURNING session"));
-        runStatement(db, start);
-        if (!start.next())
-            throw CatalogueError(QStringLiteral("kvartson_session: no session was started"));
-        m_id = start.value(0).toLongLong();
-        start.finish();
-    }
-    QSqlQuery name = preparedStatement(db, QStringLiteral("SELECT set_config('kvartson.session', ?, false)"));
-    name.addBindValue(QString::number(m_id));
-    runStatement(db, name);
-    name.finish();
-    // After a lost connection the server may hold the lock for the old one
-    // until its keep-alive gives up: never wait for it here (see
-    // takeLockIfFree()).
-    m_lockHeld = false;
-    takeLockIfFree(db);
-    // Back after a lost connection: no longer stale, or, removed meanwhile,
-    // started again with empty lists.
-    QSqlQuery seen = preparedStatement(db, QStringLiteral(
-        "INSERT INTO kvartson_session (session) VALUES (?) "
-        "ON CONFLICT (session) DO UPDATE SET dead_since = NULL"));
-    seen.addBindValue(m_id);
-    runStatement(db, seen);
+    // What a connection needs of its session is one statement, a round trip
+    // that a user far from the server waits for at every start. The first
+    // time it also removes the stale sessions and starts a new one: the new
+    // row is made from the removal's result, so the removal has run before
+    // and never sees it without its lock. Back after a lost connection, the
+    // session is no longer stale, or, removed meanwhile, started again with
+    // empty lists. Either way the connection names the session and takes
+    // its lock if it is free: after a lost connection the server may hold
+    // the lock for the old one until its keep-alive gives up, and nothing
+    // here waits for it (see takeLockIfFree()).
+    const bool starting = m_id == 0;
+    QSqlQuery named = preparedStatement(
+        db, starting ? QStringLiteral("WITH stale AS (SELECT kvartson_remove_stale_sessions(?) AS removed), "
+                                      "started AS (INSERT INTO kvartson_session (started) "
+                                      "SELECT now() FROM stale RETURNING session) "
+                                      "SELECT session, set_config('kvartson.session', CAST(session AS TEXT), false), "
+                                      "pg_try_advisory_lock(?, CAST(session AS INTEGER)) FROM started")
+                     : QStringLiteral("WITH seen AS (INSERT INTO kvartson_session (session) VALUES (?) "
+                                      "ON CONFLICT (session) DO UPDATE SET dead_since = NULL RETURNING session) "
+                                      "SELECT session, set_config('kvartson.session', CAST(session AS TEXT), false), "
+                                      "pg_try_advisory_lock(?, CAST(session AS INTEGER)) FROM seen"));
+    if (starting)
+        named.addBindValue(double(staleAfter().count()));
+    else
+        named.addBindValue(m_id);
+    named.addBindValue(SessionLock);
+    runStatement(db, named);
+    if (!named.next())
+        throw CatalogueError(QStringLiteral("kvartson_session: no session was started"));
+    m_id = named.value(0).toLongLong();
+    m_lockHeld = named.value(2).toBool();
+    named.finish();
 }
 
 void ServerSession::end(const QSqlDatabase &db)

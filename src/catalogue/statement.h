@@ -75,6 +75,18 @@ inline void runUnprepared(const QSqlDatabase &db, const QString &statement)
         throw CatalogueError(db, query.lastError());
 }
 
+// A statement with no values to bind whose rows are read, sent as it stands:
+// one round trip to a server, where preparing it first takes two.
+inline QSqlQuery unpreparedQuery(const QSqlDatabase &db, const QString &statement)
+{
+    reopenIfLost(db);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        throw CatalogueError(db, query.lastError());
+    return query;
+}
+
 // A statement with no values to bind and no rows to read. Sent as it stands:
 // a server's driver would prepare it, run it and drop it again, three round
 // trips for one.

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -328,11 +329,24 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
     }
 
+    void everyDatasetReadsTheSameOnBothEngines_data()
+    {
+        QTest::addColumn<int>("eagerRows");
+        QTest::newRow("read whole") << Dataset::eagerRowLimit();
+        // As a long list is read: its first rows, its number of rows with
+        // them, the rest a page at a time.
+        QTest::newRow("first two rows, then pages") << 2;
+    }
+
     // Every dataset of the program reads the same rows in the same order
     // from the server as from the file, views and master-detail included.
     void everyDatasetReadsTheSameOnBothEngines()
     {
         KVARTSON_REQUIRE_SERVER();
+        QFETCH(int, eagerRows);
+        const int eagerBefore = Dataset::eagerRowLimit();
+        Dataset::setEagerRowLimit(eagerRows);
+        const auto restore = qScopeGuard([eagerBefore] { Dataset::setEagerRowLimit(eagerBefore); });
         TestCatalogue file;
         ServerCatalogue server(file.cataloguePath());
         // A session starts without the valve dialog's maker and voltage; the
@@ -356,6 +370,37 @@ private slots:
             }
             QVERIFY2(datasetRows(other) == datasetRows(dataset), qPrintable(dataset->name()));
         }
+    }
+
+    // A detail list's statement stays prepared on its connection from one
+    // reading to the next; a column that the catalogue's owner added to its
+    // table meanwhile, from another computer, is read at the next reading
+    // instead of failing it.
+    void detailListReadsAColumnAddedSinceItsLastReading()
+    {
+        KVARTSON_REQUIRE_SERVER();
+        TestCatalogue file;
+        ServerCatalogue server(file.cataloguePath());
+        server.catalogue.openStartDatasets();
+        Dataset *types = server.catalogue.dataset(QStringLiteral("motortype"));
+        Dataset *motors = server.catalogue.dataset(QStringLiteral("motor"));
+        const QStringList firstType = datasetRows(motors);
+        types->next();
+        types->first();
+        QCOMPARE(datasetRows(motors), firstType);
+        {
+            QSqlDatabase owner = Catalogue::openConnection(server.database.location(), QStringLiteral("owner"));
+            QSqlQuery alter(owner);
+            QVERIFY2(alter.exec(QStringLiteral("ALTER TABLE motor ADD COLUMN note TEXT DEFAULT 'новая'")),
+                     qPrintable(alter.lastError().text()));
+            owner.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("owner"));
+        types->next();
+        types->first();
+        QVERIFY(motors->columnIndex(QStringLiteral("note")) >= 0);
+        QVERIFY(motors->count() > 0);
+        QCOMPARE(motors->text(QStringLiteral("note")), QStringLiteral("новая"));
     }
 
     // The catalogue's collation on the server: letter case ignored in look-ups,
