@@ -470,7 +470,7 @@ bool Dataset::TextIndex::readRow(LongestTexts *alongside)
     }
     folded << reading->value(0).toString().toCaseFolded();
     if (alongside)
-        alongside->addRow(*reading, 1);
+        alongside->addRow(*reading);
     return true;
 }
 
@@ -573,9 +573,14 @@ Dataset::TextIndex &Dataset::startTextIndex(int column, const QList<int> &widest
     auto found = m_textIndexes.find(column);
     if (found != m_textIndexes.end())
         return *found;
+    // The index's column first, then those of the longest texts it lacks.
     QStringList names{sqlColumn(m_columns.at(column))};
-    for (int col : widest)
-        names << sqlColumn(m_columns.at(col));
+    QList<int> values;
+    for (int col : widest) {
+        values << (col == column ? 0 : int(names.size()));
+        if (col != column)
+            names << sqlColumn(m_columns.at(col));
+    }
     TextIndex index;
     index.reading = std::make_shared<QSqlQuery>(
         run(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + fromWhere() + orderBy()));
@@ -583,6 +588,7 @@ Dataset::TextIndex &Dataset::startTextIndex(int column, const QList<int> &widest
         auto longest = std::make_unique<LongestTexts>();
         longest->cacheKey = widestCacheKey(QString());
         longest->columns = widest;
+        longest->values = values;
         longest->texts.resize(widest.size());
         longest->shortest.fill(0, widest.size());
         longest->indexColumn = column;
@@ -940,10 +946,10 @@ void Dataset::LongestTexts::add(int column, const QString &text)
     shortest[column] = length;
 }
 
-void Dataset::LongestTexts::addRow(const QSqlQuery &query, int firstValue)
+void Dataset::LongestTexts::addRow(const QSqlQuery &query)
 {
     for (int i = 0; i < columns.size(); ++i)
-        add(i, query.value(firstValue + i).toString());
+        add(i, query.value(values.at(i)).toString());
 }
 
 bool Dataset::LongestTexts::grow(const QDeadlineTimer &deadline, int steps)
@@ -957,7 +963,7 @@ bool Dataset::LongestTexts::grow(const QDeadlineTimer &deadline, int steps)
                 reading.reset();
                 return true;
             }
-            addRow(*reading, 0);
+            addRow(*reading);
         }
         if (steps > 0 || deadline.hasExpired())
             return false;
@@ -1020,6 +1026,7 @@ QList<QStringList> Dataset::widestTextCandidates(const QStringList &columns) con
         longest->cacheKey = cacheKey;
         QStringList names;
         for (int i : std::as_const(unknown)) {
+            longest->values << int(longest->columns.size());
             longest->columns << columnIndex(columns.at(i));
             names << sqlColumn(columns.at(i));
         }

@@ -224,11 +224,12 @@ private:
         QList<int> shortest;         // per column, the length a text must pass once full
         QString cacheKey;            // what the texts are of, less the column
         // Its own reading, or none while it rides on the reading of the text
-        // index of indexColumn, whose values from the second on are its own.
+        // index of indexColumn; values: where each column is in a row read.
         std::shared_ptr<QSqlQuery> reading;
         int indexColumn = -1;
+        QList<int> values;
         void add(int column, const QString &text);
-        void addRow(const QSqlQuery &query, int firstValue);
+        void addRow(const QSqlQuery &query);
         // One slice, until the deadline; true when every row is read.
         bool grow(const QDeadlineTimer &deadline, int steps);
     };
