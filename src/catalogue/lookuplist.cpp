@@ -116,9 +116,7 @@ QTableView *LookupList::dropDown() const
         m_colourModel->setSourceModel(m_dataset->model());
     // The rows' height is set before there are rows: on a long list's view
     // it goes through every row.
-    const int rowHeight = m_view->fontMetrics().height() + 4;
-    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_view->verticalHeader()->setMinimumSectionSize(rowHeight);
+    fitRowHeight();
     m_view->setModel(m_colourModel);
     connect(m_view, &QAbstractItemView::clicked, self, [self](const QModelIndex &index) {
         if (index.isValid())
@@ -476,14 +474,7 @@ void LookupList::openDropDown()
     applyColumns();
     m_typedPrefix.clear();
     forgetPendingSearch();
-    const int rowHeight = m_view->fontMetrics().height() + 4;
-    // Each of these goes through every row of a long list: only a changed
-    // font asks for them again.
-    QHeaderView *rowHeader = m_view->verticalHeader();
-    if (rowHeader->defaultSectionSize() != rowHeight || rowHeader->minimumSectionSize() != rowHeight) {
-        rowHeader->setDefaultSectionSize(rowHeight);
-        rowHeader->setMinimumSectionSize(rowHeight);
-    }
+    const int rowHeight = fitRowHeight();
     const int rows = qBound(1, m_dataset->count(), m_dropDownRows);
     const int frame = 2 * m_popup->frameWidth();
     // The view's own minimum would leave an empty strip below a short list.
@@ -520,6 +511,19 @@ void LookupList::prepareDropDown()
     // Built and styled, so that opening it only sizes and shows it.
     dropDown();
     m_popup->ensurePolished();
+}
+
+int LookupList::fitRowHeight() const
+{
+    const int rowHeight = m_view->fontMetrics().height() + 4;
+    // Each of these goes through every row of a long list: only a changed
+    // font asks for them again.
+    QHeaderView *rowHeader = m_view->verticalHeader();
+    if (rowHeader->defaultSectionSize() != rowHeight || rowHeader->minimumSectionSize() != rowHeight) {
+        rowHeader->setDefaultSectionSize(rowHeight);
+        rowHeader->setMinimumSectionSize(rowHeight);
+    }
+    return rowHeight;
 }
 
 int LookupList::rowOfKey() const

@@ -164,6 +164,9 @@ private:
     void applyColumns();
     void sizeColumns();
     void placeDropDown();
+    // The drop-down's rows as high as its font asks, set only when that
+    // changed; returns the height.
+    int fitRowHeight() const;
     // The row of the list's key, or -1.
     int rowOfKey() const;
     // The columns of the drop-down that show, in its order.
