@@ -4,6 +4,7 @@
 #include "app/recentfiles.h"
 
 #include "common/errorguard.h"
+#include "common/picturefile.h"
 #include "common/svgicon.h"
 #include "common/usererror.h"
 #include "calculator/calculatorpage.h"
@@ -11,6 +12,7 @@
 #include "catalogue/lookuplist.h"
 #include "catalogue/specificationsource.h"
 #include "configurator/accessoriesgroup.h"
+#include "configurator/componentpicture.h"
 #include "common/configuration.h"
 #include "configurator/couplinggroup.h"
 #include "configurator/drawingsgroup.h"
@@ -43,6 +45,34 @@ static void initMainWindowResource()
 namespace kvartson {
 
 namespace {
+
+// The first page's groups: the number in each one's corner and the picture
+// beside its lists, one of those that come with the catalogue's data.
+const struct
+{
+    const char *group;
+    int number;
+    const char *picture;
+} GroupDecorations[] = {
+    {"GroupBox1", 1, "motor"},
+    {"GroupBox2", 2, "pump"},
+    {"GroupBox3", 3, "plate"},
+    {"GroupBox4", 4, "tank"},
+    {"GroupBox6", 5, "sfilter"},
+    {"GroupBox7", 6, "coupling"},
+    {"GroupBox5", 8, nullptr},
+};
+
+// Every picture the first page shows from the start.
+QStringList startPictureFiles()
+{
+    QStringList files = ValvesGroup::fixedPictureFiles();
+    for (const auto &decoration : GroupDecorations) {
+        if (decoration.picture)
+            files.append(fixedPictureFile(QLatin1String(decoration.picture)));
+    }
+    return files;
+}
 
 // Runs an action whenever a widget changes its size: what sits in a group's
 // corner, or below a group, follows the group as it grows with its texts.
@@ -148,6 +178,7 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
       m_catalogue(std::make_unique<Catalogue>(m_catalogueChoice.location.engine)),
       m_scratch(scratch)
 {
+    readPictureFilesAhead(startPictureFiles());
     m_ui->setupUi(this);
     m_caption = windowTitle();
     setUpLayout();
@@ -417,26 +448,12 @@ void MainWindow::placeGroups()
     connect(m_tankGroup, &TankGroup::tankTypeChosen, m_drawingsGroup, &DrawingsGroup::showDrawingForTankType);
     connect(m_accessoriesGroup, &AccessoriesGroup::feetToggled, m_drawingsGroup, &DrawingsGroup::applyFeetChoice);
 
-    const struct
-    {
-        const char *group;
-        int number;
-        const char *picture;
-    } decorations[] = {
-        {"GroupBox1", 1, "motor"},
-        {"GroupBox2", 2, "pump"},
-        {"GroupBox3", 3, "plate"},
-        {"GroupBox4", 4, "tank"},
-        {"GroupBox6", 5, "sfilter"},
-        {"GroupBox7", 6, "coupling"},
-        {"GroupBox5", 8, nullptr},
-    };
-    for (const auto &decoration : decorations) {
+    for (const auto &decoration : GroupDecorations) {
         auto *group = page->findChild<QGroupBox *>(QLatin1String(decoration.group));
         new HeightKeeper(group);
         addBadge(group, decoration.number);
         if (decoration.picture)
-            addPicture(group, QLatin1String(decoration.picture));
+            addPicture(group, fixedPictureFile(QLatin1String(decoration.picture)));
     }
 }
 
@@ -488,10 +505,10 @@ void MainWindow::addBadge(QWidget *group, int number, bool topRight)
     });
 }
 
-void MainWindow::addPicture(QWidget *group, const QString &name)
+void MainWindow::addPicture(QWidget *group, const QString &file)
 {
     auto *picture = group->findChild<QLabel *>(group->objectName() + QStringLiteral("Picture"));
-    const QPixmap pixmap(QDir::current().filePath(QStringLiteral("Images/components/%1.png").arg(name)));
+    const QPixmap pixmap = readPictureFile(file);
     if (picture && !pixmap.isNull())
         picture->setPixmap(pixmap);
 }

@@ -97,7 +97,7 @@ private:
     void updateTitle();
     void setUpSpecificationButton();
     void addBadge(QWidget *group, int number, bool topRight = false);
-    void addPicture(QWidget *group, const QString &name);
+    void addPicture(QWidget *group, const QString &file);
 
     std::unique_ptr<Ui::Tf_main> m_ui;
     // Chosen before the catalogue is made, which takes its engine.

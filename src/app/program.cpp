@@ -7,6 +7,7 @@
 #include "app/firststartdialog.h"
 #include "app/mainwindow.h"
 #include "app/windows.h"
+#include "common/applicationstyle.h"
 #include "common/errorguard.h"
 
 #include <QApplication>
@@ -81,9 +82,12 @@ void setUpApplication()
     font.setPointSize(8);
     QApplication::setFont(font);
 
-    static bool translated = false;
-    if (!translated) {
-        translated = true;
+    static bool setUp = false;
+    if (!setUp) {
+        setUp = true;
+        // Before any widget asks for the style, so that Qt never makes the
+        // one this replaces.
+        QApplication::setStyle(new ApplicationStyle);
         auto *translator = new QTranslator(qApp);
         if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QStyleFactory>
 
 namespace kvartson {
 
@@ -45,7 +44,9 @@ QString askCataloguePassword(QWidget *parent)
     if (auto *field = box.findChild<QLineEdit *>()) {
         field->setObjectName(QStringLiteral("PasswordText"));
         field->setMaxLength(255);
-        auto *style = new AsteriskMaskStyle(QStyleFactory::create(field->style()->name()));
+        // Without a base of its own it wraps the platform's style, as the
+        // program's own style does.
+        auto *style = new AsteriskMaskStyle;
         style->setParent(field);
         field->setStyle(style);
     }

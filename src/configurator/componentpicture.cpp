@@ -1,5 +1,7 @@
 #include "configurator/componentpicture.h"
 
+#include "common/picturefile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,9 +22,14 @@ QString componentPictureFile(const QString &imagesFolder, const QString &name)
     return file;
 }
 
+QString fixedPictureFile(const QString &name)
+{
+    return QDir::current().filePath(QStringLiteral("Images/components/%1.png").arg(name));
+}
+
 void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio)
 {
-    const QPixmap picture = file.isEmpty() || !QFileInfo(file).isFile() ? QPixmap() : QPixmap(file);
+    const QPixmap picture = file.isEmpty() || !QFileInfo(file).isFile() ? QPixmap() : readPictureFile(file);
     if (picture.isNull()) {
         label->clear();
         label->hide();

@@ -13,6 +13,10 @@ namespace kvartson {
 // the program read elsewhere. Returns an empty path then.
 QString componentPictureFile(const QString &imagesFolder, const QString &name);
 
+// The file of one of the pictures that come with the catalogue's data and
+// stand beside the page's groups: Images/components/<name>.png.
+QString fixedPictureFile(const QString &name);
+
 // Shows the picture file in the label, or hides the label when the file is
 // missing or cannot be read; no message either way.
 void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio);

@@ -1,12 +1,14 @@
 #include "configurator/valvesgroup.h"
 
-#include "common/errorguard.h"
 #include "catalogue/boundfield.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/datagrid.h"
 #include "common/captions.h"
 #include "common/configuration.h"
+#include "common/errorguard.h"
+#include "common/picturefile.h"
 #include "common/svgicon.h"
-#include "catalogue/datagrid.h"
+#include "configurator/componentpicture.h"
 #include "configurator/configurationkeys.h"
 #include "configurator/platedialog.h"
 #include "configurator/valvedialog.h"
@@ -293,12 +295,17 @@ void ValvesGroup::removeRow(ScratchRows::List list)
     rows->requery();
 }
 
+QStringList ValvesGroup::fixedPictureFiles()
+{
+    return {fixedPictureFile(QStringLiteral("plate")), fixedPictureFile(QStringLiteral("valves"))};
+}
+
 // Pictures that come with the catalogue's data.
 void ValvesGroup::showFixedPictures()
 {
-    const QDir components(QDir::current().filePath(QStringLiteral("Images/components")));
-    const QPixmap plate(components.filePath(QStringLiteral("plate.png")));
-    const QPixmap valves(components.filePath(QStringLiteral("valves.png")));
+    const QStringList files = fixedPictureFiles();
+    const QPixmap plate = readPictureFile(files.at(0));
+    const QPixmap valves = readPictureFile(files.at(1));
     if (!plate.isNull())
         m_ui->Image8->setPixmap(plate);
     if (!valves.isNull())

@@ -41,6 +41,9 @@ public:
     ValvesGroup(Catalogue *catalogue, QWidget *parent = nullptr);
     ~ValvesGroup() override;
 
+    // The pictures beside the grids, which the group reads as it is made.
+    static QStringList fixedPictureFiles();
+
     // Where the plate and valve dialogs come from: each is made when its
     // button first opens it, and the same one is given every time after.
     void setDialogs(std::function<PlateDialog *()> plateDialog, std::function<ValveDialog *()> valveDialog);

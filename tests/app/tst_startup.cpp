@@ -516,7 +516,8 @@ private slots:
     // process's own memory map: the database and window libraries are there,
     // the server's (libpq with its TLS and Kerberos kin) and the spreadsheet
     // writer's are not, until a server catalogue or a workbook asks for them,
-    // nor Qt's SVG icon engine for the page's few small icons.
+    // nor Qt's SVG icon engine for the page's few small icons, nor the image
+    // format plugins that Qt loads to ask each whether it reads a picture.
     void startOnACatalogueFileLoadsNoServerOrSpreadsheetLibrary()
     {
         WorkingDirectory dir;
@@ -533,7 +534,7 @@ private slots:
         for (const char *loaded : {"libQt6Widgets", "libQt6Sql", "libqsqlite", "libsqlite3"})
             QVERIFY2(libraries.contains(QLatin1String(loaded)), loaded);
         for (const char *absent : {"libpq", "libxlsxwriter", "libkvartson_workbook", "libssl", "libgssapi_krb5", "libldap-2.5",
-                                    "libqsvgicon"})
+                                    "libqsvgicon", "libqgif", "libqico", "libqjpeg", "libqsvg", "libjpeg"})
             QVERIFY2(!libraries.contains(QLatin1String(absent)), absent);
     }
 
