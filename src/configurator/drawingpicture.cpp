@@ -17,6 +17,41 @@ static void registerDrawings()
 
 namespace kvartson {
 
+namespace {
+
+QString resourceOf(const QString &name)
+{
+    return QStringLiteral(":/drawings/%1.svg").arg(name);
+}
+
+// The rectangle a drawing of that size covers in the widget: the widget's
+// own, shrunk along one side where the proportions differ.
+QRectF fittedRect(QSizeF drawing, const QSize &widget)
+{
+    if (drawing.isEmpty())
+        return QRectF(QPointF(0, 0), QSizeF(widget));
+    drawing.scale(QSizeF(widget), Qt::KeepAspectRatio);
+    return QRectF(QPointF((widget.width() - drawing.width()) / 2, (widget.height() - drawing.height()) / 2), drawing);
+}
+
+// Runs on a thread of its own, with a renderer of its own.
+QImage renderDrawing(const QString &name, const QSize &size, qreal ratio)
+{
+    QSvgRenderer renderer(resourceOf(name));
+    if (!renderer.isValid())
+        return QImage();
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, fittedRect(renderer.defaultSize(), size));
+    return image;
+}
+
+} // namespace
+
 DrawingPicture::DrawingPicture(QWidget *parent)
     : QWidget(parent), m_renderer(new QSvgRenderer(this))
 {
@@ -30,6 +65,8 @@ void DrawingPicture::setDrawing(const QString &name)
 {
     m_name = name;
     m_loaded = false;
+    m_drawn = QImage();
+    m_drawnFor = Drawn();
     update();
 }
 
@@ -37,7 +74,7 @@ QSvgRenderer *DrawingPicture::renderer() const
 {
     if (!m_loaded) {
         m_loaded = true;
-        m_renderer->load(QStringLiteral(":/drawings/%1.svg").arg(m_name));
+        m_renderer->load(resourceOf(m_name));
     }
     return m_renderer;
 }
@@ -49,11 +86,7 @@ bool DrawingPicture::hasDrawing() const
 
 QRectF DrawingPicture::drawingRect() const
 {
-    QSizeF size = renderer()->defaultSize();
-    if (size.isEmpty())
-        return rect();
-    size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-    return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    return fittedRect(renderer()->defaultSize(), size());
 }
 
 void DrawingPicture::paintDrawing(QPainter *painter, const QRectF &widgetRect) const
@@ -75,11 +108,36 @@ void DrawingPicture::setCovered(bool covered)
         update();
 }
 
+void DrawingPicture::drawAhead()
+{
+    const Drawn wanted{m_name, size(), devicePixelRatioF()};
+    if (m_name.isEmpty() || wanted.size.isEmpty() || wanted == m_drawnFor || (m_drawing.valid() && wanted == m_drawingFor))
+        return;
+    if (m_drawing.valid())
+        m_drawing.wait();
+    m_drawingFor = wanted;
+    m_drawing = std::async(std::launch::async, renderDrawing, wanted.name, wanted.size, wanted.ratio);
+}
+
+const QImage *DrawingPicture::drawnImage()
+{
+    const Drawn now{m_name, size(), devicePixelRatioF()};
+    if (m_drawing.valid() && m_drawingFor == now) {
+        m_drawn = m_drawing.get();
+        m_drawnFor = now;
+    }
+    return m_drawnFor == now && !m_drawn.isNull() ? &m_drawn : nullptr;
+}
+
 void DrawingPicture::paintEvent(QPaintEvent *)
 {
     if (m_covered)
         return;
     QPainter painter(this);
+    if (const QImage *drawn = drawnImage()) {
+        painter.drawImage(QPointF(0, 0), *drawn);
+        return;
+    }
     paintDrawing(&painter, rect());
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include <future>
 
 class QPainter;
 class QSvgRenderer;
@@ -35,6 +38,12 @@ public:
     void setCovered(bool covered);
     bool isCovered() const { return m_covered; }
 
+    // Starts drawing the picture at its present size on a thread of its own,
+    // so that its paints only copy the drawn image: a start has the rest of
+    // the window to build and lay out meanwhile. A paint at another size or
+    // of another drawing draws the vectors itself, as before.
+    void drawAhead();
+
 signals:
     void clicked();
 
@@ -47,12 +56,25 @@ private:
     // The drawing is read when it is first painted or measured: windows not
     // shown yet and drawings replaced before a paint cost nothing.
     QSvgRenderer *renderer() const;
+    // The image drawn ahead for what the widget shows now, or null.
+    const QImage *drawnImage();
 
     QSvgRenderer *m_renderer;
     QString m_name;
     mutable bool m_loaded = true;
     bool m_covered = false;
     bool m_pressed = false;
+    struct Drawn
+    {
+        QString name;
+        QSize size;
+        qreal ratio = 0;
+        bool operator==(const Drawn &) const = default;
+    };
+    Drawn m_drawingFor;
+    std::future<QImage> m_drawing;
+    Drawn m_drawnFor;
+    QImage m_drawn;
 };
 
 } // namespace kvartson

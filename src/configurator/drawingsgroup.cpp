@@ -82,6 +82,7 @@ void DrawingsGroup::coverPicturesBehind()
     m_ui->Image9->setCovered(false);
     m_ui->Image10->setCovered(horizontalShown);
     m_ui->Image11->setCovered(horizontalShown || verticalShown);
+    (horizontalShown ? m_ui->Image9 : verticalShown ? m_ui->Image10 : m_ui->Image11)->drawAhead();
 }
 
 void DrawingsGroup::applyFeetChoice(bool feet)
