@@ -6,12 +6,14 @@
 #include "common/errorguard.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QTextLayout>
@@ -47,6 +49,18 @@ QString wrappedToLines(const QString &text, const QFont &font, int width, int li
     return shown.join(QLatin1Char('\n'));
 }
 
+// Given to a list's field before the combo box takes the field, so that the
+// combo box does not make a completer over its model that the list would only
+// take away again (fourteen at a start). One serves every list, as each lets
+// go of it at once.
+QCompleter *placeholderCompleter()
+{
+    static QPointer<QCompleter> completer;
+    if (!completer)
+        completer = new QCompleter(qApp);
+    return completer;
+}
+
 } // namespace
 
 LookupList::LookupList(QWidget *parent)
@@ -58,9 +72,10 @@ LookupList::LookupList(QWidget *parent)
     // own pop-up list that setEditable builds and this list never shows.
     auto *field = new QLineEdit(this);
     field->setPalette(palette());
+    field->setCompleter(placeholderCompleter());
     setLineEdit(field);
-    setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &LookupList::onTextEdited);
 
