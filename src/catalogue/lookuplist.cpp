@@ -189,16 +189,19 @@ void LookupList::setTextLines(int lines)
 void LookupList::updateShownText()
 {
     const bool typing = m_typing && !lineEdit()->isReadOnly();
-    m_shownText->setPalette(lineEdit()->palette());
+    if (m_shownText->palette() != lineEdit()->palette())
+        m_shownText->setPalette(lineEdit()->palette());
     m_shownText->setGeometry(lineEdit()->rect());
     // The text starts where the edit field's own text starts.
     const int indent = 2;
     m_shownText->setContentsMargins(indent, 0, indent, 0);
-    const QString shown =
-        wrappedToLines(m_text, m_shownText->font(), m_shownText->contentsRect().width(), m_textLines);
-    m_shownText->setText(shown);
+    const Wrapped wanted{m_text, m_shownText->font(), m_shownText->contentsRect().width(), m_textLines};
+    if (wanted != m_wrappedFor) {
+        m_shownText->setText(wrappedToLines(wanted.text, wanted.font, wanted.width, wanted.lines));
+        m_wrappedFor = wanted;
+    }
     // A one-line text that fits needs no cover: the field shows it as it is.
-    m_shownText->setVisible(!typing && (m_textLines > 1 || shown != m_text));
+    m_shownText->setVisible(!typing && (m_textLines > 1 || m_shownText->text() != m_text));
 }
 
 void LookupList::setPickOnly(bool pickOnly)

@@ -192,6 +192,17 @@ private:
 
     int m_textLines = 1;
     QLabel *m_shownText = nullptr;
+    // What the cover's text was last wrapped for: a start sets a list's
+    // geometry, palette and text over and over, mostly to the same.
+    struct Wrapped
+    {
+        QString text;
+        QFont font;
+        int width = -1;
+        int lines = 0;
+        bool operator==(const Wrapped &) const = default;
+    };
+    Wrapped m_wrappedFor;
     // The font the combo box last measured itself by (see changeEvent).
     QFont m_measuredFont;
     // The user has typed into the field since the last pick or focus change.
