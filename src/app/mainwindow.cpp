@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <future>
 
 static void initMainWindowResource()
 {
@@ -179,6 +181,13 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
       m_scratch(scratch)
 {
     readPictureFilesAhead(startPictureFiles());
+    // The catalogue opens while the platform's fonts are read on a thread of
+    // their own: building the window needs the fonts and not the catalogue,
+    // opening the catalogue needs neither, and a start used to wait for each
+    // in turn. A catalogue that fails to open is reported where a start
+    // reports its faults, once the window is built.
+    const auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    const std::exception_ptr openingFault = openCatalogue();
     m_ui->setupUi(this);
     m_caption = windowTitle();
     setUpLayout();
@@ -196,7 +205,7 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
             m_ui->TabSheet2->layout()->activate();
         });
     });
-    guarded(this, [this] { runCreationSteps(); });
+    guarded(this, [this, openingFault] { runCreationSteps(openingFault); });
 }
 
 MainWindow::~MainWindow()
@@ -230,13 +239,24 @@ QString MainWindow::catalogueFilePath(const QString &workingDirectory)
     return CatalogueChoice::defaultFilePath(workingDirectory);
 }
 
-void MainWindow::runCreationSteps()
+std::exception_ptr MainWindow::openCatalogue()
+{
+    try {
+        if (!m_catalogueChoice.fault.isEmpty())
+            throw UserError(m_catalogueChoice.fault);
+        m_catalogue->connectTo(m_catalogueChoice.location, m_scratch);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void MainWindow::runCreationSteps(const std::exception_ptr &openingFault)
 {
     m_workingDirectory = QDir::currentPath();
     m_password = QLatin1String(CataloguePassword);
-    if (!m_catalogueChoice.fault.isEmpty())
-        throw UserError(m_catalogueChoice.fault);
-    m_catalogue->connectTo(m_catalogueChoice.location, m_scratch);
+    if (openingFault)
+        std::rethrow_exception(openingFault);
     m_catalogue->openStartDatasets();
     m_catalogue->emptyScratchTables();
     m_caption = captionFor(QStringLiteral(KVARTSON_FILE_VERSION));

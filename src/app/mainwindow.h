@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 namespace Ui {
@@ -87,7 +88,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void runCreationSteps();
+    // Opens the catalogue, or gives the fault that stopped it.
+    std::exception_ptr openCatalogue();
+    void runCreationSteps(const std::exception_ptr &openingFault);
     void setUpLayout();
     void placeGroups();
     void layOutColumns();
