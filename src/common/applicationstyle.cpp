@@ -16,8 +16,8 @@ namespace kvartson {
 namespace {
 
 // Stands for one of the style's icons and asks the style for it at its first
-// use. Only icons that take no option are deferred, so that nothing of the
-// widget or option they were asked for needs to be kept.
+// use, for the same widget. Only icons asked for without a style option are
+// deferred, so that no option needs to be kept.
 class DeferredIconEngine : public QIconEngine
 {
 public:
