@@ -29,7 +29,7 @@ QString fixedPictureFile(const QString &name)
 
 void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio)
 {
-    const QPixmap picture = file.isEmpty() || !QFileInfo(file).isFile() ? QPixmap() : readPictureFile(file);
+    const QPixmap picture = readPictureFile(file);
     if (picture.isNull()) {
         label->clear();
         label->hide();

@@ -34,6 +34,15 @@ QRectF fittedRect(QSizeF drawing, const QSize &widget)
     return QRectF(QPointF((widget.width() - drawing.width()) / 2, (widget.height() - drawing.height()) / 2), drawing);
 }
 
+// The one way a drawing is drawn: on the screen, ahead into an image, on paper.
+void drawWith(QSvgRenderer &renderer, QPainter *painter, const QRectF &widgetRect)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    renderer.render(painter, fittedRect(renderer.defaultSize(), widgetRect.size().toSize()).translated(widgetRect.topLeft()));
+    painter->restore();
+}
+
 // Runs on a thread of its own, with a renderer of its own.
 QImage renderDrawing(const QString &name, const QSize &size, qreal ratio)
 {
@@ -45,8 +54,7 @@ QImage renderDrawing(const QString &name, const QSize &size, qreal ratio)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, fittedRect(renderer.defaultSize(), size));
+    drawWith(renderer, &painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return image;
 }
 
@@ -93,10 +101,7 @@ void DrawingPicture::paintDrawing(QPainter *painter, const QRectF &widgetRect) c
 {
     if (!renderer()->isValid())
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    m_renderer->render(painter, drawingRect().translated(widgetRect.topLeft()));
-    painter->restore();
+    drawWith(*m_renderer, painter, widgetRect);
 }
 
 void DrawingPicture::setCovered(bool covered)
