@@ -546,7 +546,10 @@ void Catalogue::emptyScratchTables()
     for (const char *name : {"userplate", "uservalve"}) {
         Dataset *scratch = dataset(QLatin1String(name));
         scratch->open();
-        scratch->removeAll();
+        // Emptying a list that holds nothing still writes the file and waits
+        // for the disk to take it, at every start.
+        if (!scratch->isEmpty())
+            scratch->removeAll();
         scratch->close();
     }
 }

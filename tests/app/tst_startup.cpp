@@ -241,9 +241,23 @@ private slots:
                  qPrintable(QStringLiteral("%1 → %2").arg(regular.height()).arg(motors->sizeHint().height())));
     }
 
+    void scratchTablesAreEmptiedAndClosed_data()
+    {
+        QTest::addColumn<QString>("extraSql");
+        QTest::addColumn<bool>("fileUntouched");
+        QTest::newRow("rows an earlier run left") << QString() << false;
+        QTest::newRow("nothing left") << QStringLiteral("DELETE FROM userplate;\nDELETE FROM uservalve;") << true;
+    }
+
     void scratchTablesAreEmptiedAndClosed()
     {
-        ProgramFixture fixture;
+        QFETCH(QString, extraSql);
+        QFETCH(bool, fileUntouched);
+        const WorkingDirectory source(extraSql);
+        const QByteArray before = bytesOf(source.cataloguePath());
+        ProgramFixture fixture(WorkingDirectory::CopyOf{source.path()});
+        // A start on lists that hold nothing writes nothing to the file.
+        QCOMPARE(bytesOf(fixture.cataloguePath()) == before, fileUntouched);
         Catalogue *catalogue = fixture.main()->catalogue();
         for (const char *name : {"userplate", "uservalve"}) {
             QVERIFY(!catalogue->dataset(QLatin1String(name))->isOpen());
