@@ -181,11 +181,12 @@ MainWindow::MainWindow(Catalogue::Scratch scratch, const QString &catalogueOptio
       m_scratch(scratch)
 {
     readPictureFilesAhead(startPictureFiles());
-    // The catalogue opens while the platform's fonts are read on a thread of
-    // their own: building the window needs the fonts and not the catalogue,
-    // opening the catalogue needs neither, and a start used to wait for each
-    // in turn. A catalogue that fails to open is reported where a start
-    // reports its faults, once the window is built.
+    // The catalogue and its lists open while the platform's fonts are read on
+    // a thread of their own: building the window needs the fonts and not the
+    // catalogue, opening the catalogue and reading its lists need neither,
+    // and a start used to wait for each in turn. The window's controls take
+    // the lists as they find them. A catalogue that fails to open is reported
+    // where a start reports its faults, once the window is built.
     const auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
     const std::exception_ptr openingFault = openCatalogue();
     m_ui->setupUi(this);
@@ -245,6 +246,8 @@ std::exception_ptr MainWindow::openCatalogue()
         if (!m_catalogueChoice.fault.isEmpty())
             throw UserError(m_catalogueChoice.fault);
         m_catalogue->connectTo(m_catalogueChoice.location, m_scratch);
+        m_catalogue->openStartDatasets();
+        m_catalogue->emptyScratchTables();
     } catch (...) {
         return std::current_exception();
     }
@@ -257,8 +260,6 @@ void MainWindow::runCreationSteps(const std::exception_ptr &openingFault)
     m_password = QLatin1String(CataloguePassword);
     if (openingFault)
         std::rethrow_exception(openingFault);
-    m_catalogue->openStartDatasets();
-    m_catalogue->emptyScratchTables();
     m_caption = captionFor(QStringLiteral(KVARTSON_FILE_VERSION));
     setWindowTitle(m_caption);
 }

@@ -88,7 +88,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Opens the catalogue, or gives the fault that stopped it.
+    // Opens the catalogue and the lists a start shows and empties the working
+    // lists, or gives the fault that stopped it.
     std::exception_ptr openCatalogue();
     void runCreationSteps(const std::exception_ptr &openingFault);
     void setUpLayout();
