@@ -40,19 +40,23 @@ void Program::start()
 {
     m_main = std::make_unique<MainWindow>(Catalogue::Scratch::InFile, m_catalogueOption);
     joinDialogs(m_main.get());
-    m_main->show();
-    // 1191 x 842 is the size of the whole window, frame included; the frame
-    // is known once the window is shown. Where that does not fit the screen
-    // (a laptop's 768 pixels), the window takes the screen's available size,
-    // maximised, and the page scrolls between the menu and the status bar.
+    // 1191 x 842 is the size of the whole window, frame included. Where that
+    // does not fit the screen (a laptop's 768 pixels), the window takes the
+    // screen's available size, maximised, and the page scrolls between the
+    // menu and the status bar; it is given that size before it is shown, so
+    // that the page is laid out at the size it shows and not at each on the
+    // way there.
     const QSize given(1191, 842);
     const QScreen *screen = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), given);
     if (given.width() > available.width() || given.height() > available.height()) {
         m_main->setGeometry(available);
         m_main->setWindowState(m_main->windowState() | Qt::WindowMaximized);
+        m_main->show();
         return;
     }
+    // The frame is known once the window is shown.
+    m_main->show();
     const QSize frame = m_main->frameGeometry().size() - m_main->geometry().size();
     m_main->resize(given - frame);
     QRect whole = m_main->frameGeometry();
