@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -347,11 +348,61 @@ ChildRun runChild(const QString &child, const QString &folder)
     return result;
 }
 
-void startUp(benchmark::State &state, const QString &child, const QString &folder)
+// One start-up to sample: the child and the folder it starts in.
+struct StartUp
+{
+    QString child;
+    QString folder;
+};
+
+// The start-ups are sampled in rounds, each of them once a round, in an order
+// that turns from round to round: a machine whose speed drifts during the run
+// (a shared one swings by a third within minutes) then slows the floor and the
+// program alike and leaves their ratio, where blocks of nine runs each, one
+// block after the other, met the drift in one block and not in the other. The
+// first start-up benchmark to run takes every round; each reports its own.
+class StartUpRounds
+{
+public:
+    void add(const std::string &name, const StartUp &startUp) { m_startUps.emplace_back(name, startUp); }
+
+    const ChildRun &next(const std::string &name, int rounds)
+    {
+        if (m_samples.empty())
+            sample(rounds);
+        std::vector<ChildRun> &samples = m_samples[name];
+        int &taken = m_taken[name];
+        return samples.at(std::size_t(taken++) % samples.size());
+    }
+
+private:
+    void sample(int rounds)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t i = 0; i < m_startUps.size(); ++i) {
+                const auto &[name, startUp] = m_startUps.at((i + std::size_t(round)) % m_startUps.size());
+                m_samples[name].push_back(present(startUp.folder) ? runChild(startUp.child, startUp.folder)
+                                                                  : ChildRun());
+            }
+        }
+    }
+
+    std::vector<std::pair<std::string, StartUp>> m_startUps;
+    std::map<std::string, std::vector<ChildRun>> m_samples;
+    std::map<std::string, int> m_taken;
+};
+
+StartUpRounds &startUpRounds()
+{
+    static StartUpRounds rounds;
+    return rounds;
+}
+
+void startUp(benchmark::State &state, const std::string &name, int rounds)
 {
     ChildRun run;
     for (auto _ : state) {
-        run = runChild(child, folder);
+        run = startUpRounds().next(name, rounds);
         if (!run.ok) {
             state.SkipWithError("the start-up did not reach its first paint");
             return;
@@ -385,14 +436,17 @@ void registerMeasures(const BenchFolders &folders, const QString &self)
     g_self = self;
     using std::placeholders::_1;
 
-    // 1. Start-up, each in a process of its own, to the first paint.
+    // 1. Start-up, each in a process of its own, to the first paint, the
+    // three sampled in turn (StartUpRounds).
+    const int rounds = 9;
     for (const auto &[name, what, folder] :
          {std::tuple{"startup/bare", "kvartson_bare", folders.demo},
           std::tuple{"startup/demo", "kvartson_startup", folders.demo},
           std::tuple{"startup/large100k", "kvartson_startup", folders.large100k}}) {
-        add(name, folder, [what = QString::fromLatin1(what), folder = folder](benchmark::State &state) {
-            startUp(state, what, folder);
-        }, 9)->Iterations(1);
+        startUpRounds().add(name, {QString::fromLatin1(what), folder});
+        add(name, folder, [name = std::string(name), rounds](benchmark::State &state) {
+            startUp(state, name, rounds);
+        }, rounds)->Iterations(1);
     }
 
     // 2. Cascades, on the demo and on the large catalogue.
