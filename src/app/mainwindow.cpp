@@ -474,7 +474,7 @@ void MainWindow::placeGroups()
         new HeightKeeper(group);
         addBadge(group, decoration.number);
         if (decoration.picture)
-            addPicture(group, fixedPictureFile(QLatin1String(decoration.picture)));
+            addPicture(group, QLatin1String(decoration.picture));
     }
 }
 
@@ -526,12 +526,10 @@ void MainWindow::addBadge(QWidget *group, int number, bool topRight)
     });
 }
 
-void MainWindow::addPicture(QWidget *group, const QString &file)
+void MainWindow::addPicture(QWidget *group, const QString &name)
 {
-    auto *picture = group->findChild<QLabel *>(group->objectName() + QStringLiteral("Picture"));
-    const QPixmap pixmap = readPictureFile(file);
-    if (picture && !pixmap.isNull())
-        picture->setPixmap(pixmap);
+    if (auto *picture = group->findChild<QLabel *>(group->objectName() + QStringLiteral("Picture")))
+        showFixedPicture(picture, name);
 }
 
 QString MainWindow::statusPanelText(int panel) const

@@ -101,7 +101,7 @@ private:
     void updateTitle();
     void setUpSpecificationButton();
     void addBadge(QWidget *group, int number, bool topRight = false);
-    void addPicture(QWidget *group, const QString &file);
+    void addPicture(QWidget *group, const QString &name);
 
     std::unique_ptr<Ui::Tf_main> m_ui;
     // Chosen before the catalogue is made, which takes its engine.

@@ -27,6 +27,13 @@ QString fixedPictureFile(const QString &name)
     return QDir::current().filePath(QStringLiteral("Images/components/%1.png").arg(name));
 }
 
+void showFixedPicture(QLabel *label, const QString &name)
+{
+    const QPixmap picture = readPictureFile(fixedPictureFile(name));
+    if (!picture.isNull())
+        label->setPixmap(picture);
+}
+
 void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio)
 {
     const QPixmap picture = readPictureFile(file);

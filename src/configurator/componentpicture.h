@@ -17,6 +17,10 @@ QString componentPictureFile(const QString &imagesFolder, const QString &name);
 // stand beside the page's groups: Images/components/<name>.png.
 QString fixedPictureFile(const QString &name);
 
+// Shows that picture in the label; a missing or unreadable file leaves the
+// label as its form made it.
+void showFixedPicture(QLabel *label, const QString &name);
+
 // Shows the picture file in the label, or hides the label when the file is
 // missing or cannot be read; no message either way.
 void showComponentPicture(QLabel *label, const QString &file, bool keepAspectRatio);

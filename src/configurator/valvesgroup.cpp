@@ -6,7 +6,6 @@
 #include "common/captions.h"
 #include "common/configuration.h"
 #include "common/errorguard.h"
-#include "common/picturefile.h"
 #include "common/svgicon.h"
 #include "configurator/componentpicture.h"
 #include "configurator/configurationkeys.h"
@@ -303,13 +302,8 @@ QStringList ValvesGroup::fixedPictureFiles()
 // Pictures that come with the catalogue's data.
 void ValvesGroup::showFixedPictures()
 {
-    const QStringList files = fixedPictureFiles();
-    const QPixmap plate = readPictureFile(files.at(0));
-    const QPixmap valves = readPictureFile(files.at(1));
-    if (!plate.isNull())
-        m_ui->Image8->setPixmap(plate);
-    if (!valves.isNull())
-        m_ui->Image7->setPixmap(valves);
+    showFixedPicture(m_ui->Image8, QStringLiteral("plate"));
+    showFixedPicture(m_ui->Image7, QStringLiteral("valves"));
 }
 
 } // namespace kvartson
